@@ -11,6 +11,8 @@
 #include "modLocalDatabase.h"
 #include "modTQOnline.h"
 #include "testenv.h"
+#include "cardprocessor.h"
+#include "processorfixture.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -154,8 +156,46 @@ void InvoiceRunWithCredit(benchmark::State& state)
     state.counters["requests"] = double(requests) / double(state.iterations());
 }
 
+// A signed card sale at the office's processor on loopback, as a station makes it: the
+// connection, the signed frame, the nonce and the sale in the processor's book, the answer.
+void SignedCardSale(benchmark::State& state)
+{
+    static ProcessorFixture processor;
+    if (!processor.isRunning() && !processor.start()) {
+        state.SkipWithError("no card processor");
+        return;
+    }
+    UseOfficeProcessor("BENCHCARD");
+    const auto tran = CreateCardTransaction(kXChargeProgId);
+    cardprocessor::QueueCardEntry(cardprocessor::EnteredCard { "4111111111111111", "06", "29", "Visa", "B" });
+    QString data, u11, u12, masked, type, month, year, u18, u19, u20, expiry, id, error;
+    bool entered = false;
+    tran->CardEntryDialog(1, "Card", 0, 0, 0, true, true, true, true, data, u11, u12, masked, type,
+        month, year, "B", u18, u19, u20, entered);
+    tran->XCArchiveVaultAdd(1, processor.connection(), "Saving", true, false, data, expiry, " ",
+        "USEEXISTING", id, error);
+    if (id.isEmpty()) {
+        state.SkipWithError(qPrintable("no card on file: " + error));
+        return;
+    }
+    static int receipt = 0;
+    for (auto _ : state) {
+        QString result, code, u22, u23, reference, amount, u26;
+        bool approved = false;
+        tran->XCSale(1, processor.connection(), "Sale", true, false, "clerk",
+            QString::number(700000 + ++receipt), id, "2906", QString(), "12.50", {}, {}, {}, "M1",
+            "Visa", 0, false, false, result, code, u22, u23, reference, amount, u26, approved);
+        if (!approved) {
+            state.SkipWithError(qPrintable("not approved: " + result));
+            return;
+        }
+    }
+    cardprocessor::ClearCalls();
+}
+
 } // namespace
 
+BENCHMARK(SignedCardSale)->Unit(benchmark::kMillisecond);
 BENCHMARK(InvoiceRunWithCredit)->Unit(benchmark::kMillisecond);
 BENCHMARK(CashPaymentWithCredit)->Unit(benchmark::kMillisecond);
 BENCHMARK(VoidWithCredit)->Unit(benchmark::kMillisecond);

@@ -52,8 +52,7 @@ bool LockFolder(const QString& data)
 // The operator takes a station's vault of before the office processor in, once.
 int Adopt(const QString& data, const QString& file, const QString& company)
 {
-    static const QRegularExpression companyForm(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
-    if (!companyForm.match(company).hasMatch()) {
+    if (!cardprocessor::IsCompanyId(company)) {
         std::fprintf(stderr, "cardservice: --company wants the company id the station worked for\n");
         return 2;
     }

@@ -22,6 +22,7 @@
 #include <QSslKey>
 #include <QTcpServer>
 #include <memory>
+#include <vector>
 
 class QTcpSocket;
 class QTimer;
@@ -39,15 +40,19 @@ public:
     QString errorString() const;
     quint16 port() const;
 
-    // The reply frame's JSON to one request frame's JSON.
-    QByteArray answer(const QByteArray& request);
+    // The reply frame's JSON to one request frame's JSON; taken: the request was signed,
+    // in its time and new, and its call made (any other answer is a refusal).
+    QByteArray answer(const QByteArray& request, bool* taken = nullptr);
 
 private:
     struct Connection;
     void take(qintptr descriptor);
     void pump(Connection* c);
+    void turn();
     void arm(Connection* c, int ms);
     void drop(Connection* c);
+    void reapEnded(const QString& client);
+    bool evictUnproven();
     qint64 unsent(const Connection* c) const;
 
     class Listener;
@@ -58,19 +63,31 @@ private:
     QSslCertificate m_certificate;
     QSslKey m_key;
     QHash<Connection*, std::shared_ptr<Connection>> m_connections;
+    // Dropped connections, freed once the event that dropped them has returned: a caller
+    // up the stack may still hold one.
+    std::vector<std::shared_ptr<Connection>> m_dropped;
+    // Connections with a frame waiting for their next turn: one frame each, in order.
+    std::vector<std::weak_ptr<Connection>> m_turns;
+    bool m_turnPosted = false;
     QHash<QString, int> m_perClient;
     QString m_error;
 };
 
 // The most a request may hold (a sale's arguments are well under 4 KiB).
 inline constexpr qint64 kMostRequestBytes = 64 << 10;
-// Connections open at once, and of one address (an IPv6 client: of its /64).
+// Connections open at once, of one address, and of one IPv6 /64 (an office's network may
+// be one /64: its stations have addresses of their own within it).
 inline constexpr int kMostConnections = 256;
 inline constexpr int kMostPerAddress = 8;
+inline constexpr int kMostPerIpv6Network = 32;
+// At the whole count, a connection that has not had a request taken for this long gives its
+// place to a new one: only a signed, taken request keeps a connection.
+inline constexpr int kUnprovenMs = 1000;
 // Answers a connection has not read past this: its requests wait until it reads them.
 inline constexpr qint64 kMostUnsentBytes = 256 << 10;
-// A connection that starts no frame for this long is closed; a frame (and a TLS handshake)
-// must come whole within kFrameMs of its first byte.
+// A connection that has no request taken for this long is closed (a refused or unsigned
+// frame does not count, and a refusal closes it); a frame (and a TLS handshake) must come
+// whole within kFrameMs of its first byte.
 inline constexpr int kIdleMs = 20000;
 inline constexpr int kFrameMs = 10000;
 // A request's time may differ this much from the processor's clock.

@@ -1,6 +1,5 @@
 #include "cardprocessor.h"
 
-#include "cardprocessorbook.h"
 #include "httpclient.h"
 #include "installation.h"
 #include "programfolder.h"
@@ -14,6 +13,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMessageAuthenticationCode>
 #include <QRegularExpression>
 #include <QtEndian>
 #include <deque>
@@ -114,10 +114,33 @@ QString UnreachableText(const QString& connection)
     return QStringLiteral("Cannot reach the card processor at ") + connection;
 }
 
+// A call that could not be sent: nothing was done.
+struct NotSent {
+    QString text;
+};
+// A call sent whose answer never came: what the processor did is not known.
+struct NoAnswer {
+    QString text;
+};
+
 QString& LocalBookFile()
 {
     static QString file;
     return file;
+}
+
+LocalBook& LocalBookHandler()
+{
+    static LocalBook book;
+    return book;
+}
+
+// The book of this process (tests), on its file.
+Reply LocalCall(const QString& file, const QString& method, const QStringList& arguments)
+{
+    if (!LocalBookHandler())
+        throw NotSent { QStringLiteral("No card processor runs in this program") };
+    return LocalBookHandler()(file, method, arguments);
 }
 
 OfficeSource& Source()
@@ -133,14 +156,6 @@ QList<QStringList>& PendingCards()
     return cards;
 }
 
-// A call that could not be sent: nothing was done.
-struct NotSent {
-    QString text;
-};
-// A call sent whose answer never came: what the processor did is not known.
-struct NoAnswer {
-    QString text;
-};
 
 // A station's vault of before the office processor stays where it is: only the office's
 // operator takes it in (cardservice --adopt), so that no station writes the record. Told once.
@@ -400,10 +415,12 @@ public:
         const QString& expiryYYMM, const QString& arg10, const QString& amount, QString& result,
         QString& approvalCode, bool& approved) override
     {
+        // A return is known by its own request: another of the same amount on the receipt is
+        // a new one, this one sent again the same.
         money(QStringLiteral("XCReturn"),
             { QString::number(window), connection, title, Flag(showProgress), Flag(keepOpen), clerk,
                 receiptNum, token, expiryYYMM, arg10, amount },
-            result, approvalCode, approved);
+            result, approvalCode, approved, NewRequestKey());
     }
 
     Outcome XCLookup(const QString& connection, const QString& receiptNum) override
@@ -482,7 +499,7 @@ private:
         const QString local = LocalBookFile();
         const auto transport = [&](const QString& m, const QStringList& a) {
             return local.isEmpty() ? SendToService(*address, connection, m, a)
-                                   : Book(local).handle(QString(), m, a);
+                                   : LocalCall(local, m, a);
         };
         Reply reply;
         try {
@@ -499,6 +516,8 @@ private:
             if (method.isEmpty())
                 return QJsonObject {};
             reply = transport(method, arguments);
+            if (reply.busy)
+                throw NotSent { QStringLiteral("The card processor refused this station: ") + reply.failure };
         } catch (const NotSent& failed) {
             error = failed.text;
             NotSentFlag() = true;
@@ -515,12 +534,23 @@ private:
     }
 
     // A sale, reversal, void or return: what the processor answered, its approval.
+    // The key of a request, sent after its arguments (the record of calls shows the
+    // interface's): letters only, so that no masking of card-like digits touches it.
+    static QString NewRequestKey()
+    {
+        QString key;
+        for (int i = 0; i < 26; ++i)
+            key.append(QChar(u'a' + QRandomGenerator::system()->bounded(26)));
+        return key;
+    }
+
     static std::optional<QJsonObject> money(const QString& method, const QStringList& arguments,
-        QString& result, QString& approvalCode, bool& approved)
+        QString& result, QString& approvalCode, bool& approved, const QString& request = {})
     {
         Log(method, arguments);
         approved = false;
-        const auto values = send(arguments.value(1), method, arguments, result, true);
+        const auto values = send(arguments.value(1), method,
+            request.isEmpty() ? arguments : arguments + QStringList { request }, result, true);
         if (!values)
             return values;
         result = text(*values, "result");
@@ -575,6 +605,11 @@ void ClearCalls()
     Queue().clear();
 }
 
+void SetLocalBook(LocalBook book)
+{
+    LocalBookHandler() = std::move(book);
+}
+
 void UseLocalBook(const QString& file)
 {
     LocalBookFile() = file;
@@ -588,6 +623,81 @@ void SetOfficeSource(OfficeSource source)
 QString VaultFile()
 {
     return programfolder::Path(QStringLiteral("CardVault.db"));
+}
+
+QString MaskCardDigits(const QString& text)
+{
+    // A digit of any script (full-width too) counts by its value; up to three blanks or
+    // punctuation marks may stand between two digits of one run; a letter ends it.
+    QString out;
+    qsizetype from = 0; // text before this is in out
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (!text.at(i).isDigit()) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        qsizetype end = i; // one past the run's last digit
+        QString digits;
+        for (qsizetype j = i; j < text.size();) {
+            if (text.at(j).isDigit()) {
+                digits.append(QChar(u'0' + text.at(j).digitValue()));
+                end = ++j;
+                continue;
+            }
+            qsizetype gap = j;
+            while (gap < text.size() && gap - j < 3 && (text.at(gap).isSpace() || text.at(gap).isPunct()))
+                ++gap;
+            if (gap == j || gap >= text.size() || !text.at(gap).isDigit())
+                break;
+            j = gap;
+        }
+        i = end;
+        if (digits.size() < 12)
+            continue;
+        out += text.mid(from, start - from);
+        out += MaskCardNumber(digits);
+        from = end;
+    }
+    return from == 0 ? text : out + text.mid(from);
+}
+
+QString NewCardId(const QString& prefix)
+{
+    QString id = prefix;
+    for (int i = 0; i < 15; ++i)
+        id.append(QChar(u'0' + QRandomGenerator::global()->bounded(10)));
+    return id;
+}
+
+QString RequestSign(const QString& signature, const QString& company, const QString& method,
+    qint64 time, const QString& nonce, const QStringList& arguments)
+{
+    QMessageAuthenticationCode code(QCryptographicHash::Sha256, signature.toLower().toUtf8());
+    code.addData(company.toUtf8() + '\n' + method.toUtf8() + '\n' + QByteArray::number(time) + '\n'
+        + nonce.toUtf8() + '\n');
+    code.addData(QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact));
+    return QString::fromLatin1(code.result().toHex());
+}
+
+bool SameSign(const QString& a, const QString& b)
+{
+    const QByteArray x = a.toLatin1();
+    const QByteArray y = b.toLatin1();
+    if (x.size() != y.size() || x.isEmpty())
+        return false;
+    unsigned char differ = 0;
+    for (qsizetype i = 0; i < x.size(); ++i)
+        differ |= static_cast<unsigned char>(x[i] ^ y[i]);
+    return differ == 0;
+}
+
+QByteArray Frame(const QByteArray& body)
+{
+    QByteArray frame(4, '\0');
+    qToBigEndian(quint32(body.size()), frame.data());
+    return frame + body;
 }
 
 QString MaskCardNumber(const QString& number)

@@ -2,7 +2,7 @@
 // The card-processing component that the account and payment windows drive: its card vault
 // and its card-entry dialog. The processor is the office's one, a service of its own
 // (cardservice) at the connection text's address, which keeps the vault and the record of
-// sales, voids and returns of every station (cardprocessorbook.h); a station keeps no card
+// sales, voids and returns of every station (cardservice/cardprocessorbook.h); a station keeps no card
 // data. The dialog runs on the station and hands the processor the masked card only: no
 // full card number leaves it. Numbers come back masked ("XXXX XXXX XXXX 1111"), so the
 // windows only ever see and store the masked form. Approvals are deterministic (the rules
@@ -13,6 +13,7 @@
 // and call its methods with the arguments in the documented positions. "Out" arguments
 // are texts that start empty and that the component fills; an empty error text means the
 // call succeeded.
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -103,7 +104,8 @@ public:
         const QString& token, const QString& expiryYYMM, const QString& arg10,
         const QString& amount, QString& result, QString& approvalCode, bool& approved)
         = 0;
-    // The void's fallback: the amount credited back to the card. Arguments as the void.
+    // The void's fallback: the amount credited back to the card. Arguments as the void; the
+    // processor is sent a key of this call after them, by which it knows the call sent again.
     virtual void XCReturn(qint32 window, const QString& connection, const QString& title,
         bool showProgress, bool keepOpen, const QString& clerk, const QString& receiptNum,
         const QString& token, const QString& expiryYYMM, const QString& arg10,
@@ -204,6 +206,41 @@ struct Office {
 using OfficeSource = std::function<Office()>;
 void SetOfficeSource(OfficeSource source);
 
+// What one call of the processor gave back: the values of its out arguments by name, or
+// (failure not empty) a run-time failure of the processor, which the station raises as
+// ProcessorError; busy: nothing was done, the record was busy (failure says so).
+struct Reply {
+    QJsonObject values;
+    QString failure;
+    bool busy = false;
+};
+
+// Tests: the processor's book of this process (cardservice's cardprocessor::Book on the
+// file UseLocalBook names), which the tests' support installs: platform/core holds the
+// client only.
+using LocalBook = std::function<Reply(const QString& file, const QString& method,
+    const QStringList& arguments)>;
+void SetLocalBook(LocalBook book);
+
+// Every run of 12 to 19 digits, whatever separates them (up to three blanks, tabs, dots,
+// dashes, slashes or other punctuation between two digits) and whatever digits they are
+// written in (full-width too), in its masked form. Letters end a run.
+QString MaskCardDigits(const QString& text);
+
+// A new vault id ("V") or card data code ("CD"): the prefix and 15 random digits.
+QString NewCardId(const QString& prefix);
+
+// A request's sign: HMAC-SHA256 (hex) under the company's request signature of the company,
+// method, time (seconds since 1970), nonce and arguments. The signature itself never travels.
+QString RequestSign(const QString& signature, const QString& company, const QString& method,
+    qint64 time, const QString& nonce, const QStringList& arguments);
+// The two signs equal, compared in a time that does not tell how much of them is.
+bool SameSign(const QString& a, const QString& b);
+
+// A message as the office processor's connection carries it: four bytes of its length (big
+// endian), then the message.
+QByteArray Frame(const QByteArray& body);
+
 // The masked form of a card number: "XXXX " for each group before the last four digits,
 // then those four ("XXXX XXXX XXXX 1111"). Fewer than five digits: all "X".
 QString MaskCardNumber(const QString& number);
@@ -224,9 +261,11 @@ inline constexpr char kDeclinedCardEnding[] = "0002";
 // Sales, voids and returns are decided by the last four digits of the masked number that
 // the token's vault entry or card data holds: these decline, approve at most 30.00, or
 // raise ProcessorError; every other card is approved in full. An unknown token declines.
-// A void is approved only for a standing sale of the same receipt number and card whose
-// amount is at least the void's; a reversal only for a standing sale and at most its
-// approved amount. Approval codes and references count up ("A000001", "T000001"). Every
+// A void is approved only for the standing sale of the same receipt number, card and amount,
+// a reversal only for the standing sale of its reference and its whole amount, and either
+// only while nothing of that sale was given back; a return for at most what stands of the
+// receipt's sales on the card (each return a request of its own); a receipt whose sale was
+// voided or reversed takes no sale again. Approval codes and references count up ("A000001", "T000001"). Every
 // approved sale, void and return is kept with its receipt number and approval for XCLookup.
 inline constexpr char kSaleDeclinedEnding[] = "0036";
 inline constexpr char kSalePartialEnding[] = "0051";

@@ -15,6 +15,7 @@
 #include <QSslCertificate>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include "installation.h"
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -213,6 +214,10 @@ private Q_SLOTS:
         QTest::newRow("no company") << SignedRequest("", "XCLookup", { "c" }) << QByteArray("no company");
         QTest::newRow("a company of SQL")
             << SignedRequest("A' OR '1'='1", "XCLookup", { "c" }) << QByteArray("no company");
+        QTest::newRow("a company of card digits")
+            << SignedRequest("4111-1111-1111-1111", "XCLookup", { "c" }) << QByteArray("no company");
+        QTest::newRow("a company and a line end")
+            << SignedRequest("OFFICEA\n", "XCLookup", { "c" }) << QByteArray("no company");
         QTest::newRow("a call without its arguments")
             << SignedRequest("OFFICEA", "XCSale", { "1" }) << QByteArray("incomplete call");
         QTest::newRow("an unknown call")
@@ -348,19 +353,20 @@ private Q_SLOTS:
     // the file's write) is neither, so the station is not told it sent the request twice.
     void aNonceNotRecordedIsNeitherNewNorSeen()
     {
+        using cardprocessor::NonceVerdict;
         QTemporaryDir dir;
         const QString file = dir.filePath("CardProcessor.db");
         cardprocessor::Book book(file);
         const qint64 now = QDateTime::currentSecsSinceEpoch();
-        QCOMPARE(book.takeNonce("OFFICEA", "n1", now, 300), std::optional<bool>(true));
-        QCOMPARE(book.takeNonce("OFFICEA", "n1", now, 300), std::optional<bool>(false));
-        QCOMPARE(book.takeNonce("OFFICEB", "n1", now, 300), std::optional<bool>(true));
+        QCOMPARE(book.takeNonce("OFFICEA", "n1", now, 300), NonceVerdict::New);
+        QCOMPARE(book.takeNonce("OFFICEA", "n1", now, 300), NonceVerdict::Seen);
+        QCOMPARE(book.takeNonce("OFFICEB", "n1", now, 300), NonceVerdict::New);
         SqliteDb holder;
         QVERIFY(holder.open(file));
         QVERIFY(holder.exec("BEGIN IMMEDIATE"));
-        QCOMPARE(book.takeNonce("OFFICEA", "n2", now, 300), std::optional<bool>());
+        QCOMPARE(book.takeNonce("OFFICEA", "n2", now, 300), NonceVerdict::NotRecorded);
         QVERIFY(holder.exec("ROLLBACK"));
-        QCOMPARE(book.takeNonce("OFFICEA", "n2", now, 300), std::optional<bool>(true));
+        QCOMPARE(book.takeNonce("OFFICEA", "n2", now, 300), NonceVerdict::New);
     }
 
     // Each money call is applied once under its receipt: the same call again answers its
@@ -382,11 +388,27 @@ private Q_SLOTS:
         QVERIFY2(other.result.contains("holds another sale"), qPrintable(other.result));
         QCOMPARE(tran->XCLookup(c, "9201").chargedCents, 4000);
 
-        const Sale back = GiveBack(*tran, c, false, "9201", id, "10.00");
-        QVERIFY2(back.approved, qPrintable(back.result));
-        QCOMPARE(GiveBack(*tran, c, false, "9201", id, "10.00").code, back.code);
-        QVERIFY(!GiveBack(*tran, c, false, "9201", id, "5.00").approved);
-        QCOMPARE(tran->XCLookup(c, "9201").givenBackCents, 1000);
+        // A return is known by its request: sent again, its first outcome; another of the
+        // same amount is a return of its own, while something stands.
+        const QStringList returned { "1", "c", "Return", "True", "False", "clerk", "9201", id,
+            "2906", "", "10.00", "returnkeyonefromthestation" };
+        const QByteArray back = processor.exchange(SignedRequest("OFFICEA", "XCReturn", returned));
+        QVERIFY2(back.contains("RETURNED"), back.constData());
+        QCOMPARE(FieldOf(processor.exchange(SignedRequest("OFFICEA", "XCReturn", returned)), "approvalCode"),
+            FieldOf(back, "approvalCode"));
+        QStringList otherAmount = returned;
+        otherAmount[10] = "11.00";
+        QVERIFY(processor.exchange(SignedRequest("OFFICEA", "XCReturn", otherAmount))
+                    .contains("sent for another one"));
+        const Sale second = GiveBack(*tran, c, false, "9201", id, "10.00");
+        QVERIFY2(second.approved, qPrintable(second.result));
+        QVERIFY(second.code != FieldOf(back, "approvalCode"));
+        const Sale third = GiveBack(*tran, c, false, "9201", id, "5.00");
+        QVERIFY2(third.approved, qPrintable(third.result));
+        const Sale beyond = GiveBack(*tran, c, false, "9201", id, "15.01");
+        QVERIFY(!beyond.approved);
+        QVERIFY2(beyond.result.contains("At most 15.00"), qPrintable(beyond.result));
+        QCOMPARE(tran->XCLookup(c, "9201").givenBackCents, 2500);
 
         QVERIFY(Charge(*tran, c, "9202", id, "25.00").approved);
         const Sale voided = GiveBack(*tran, c, true, "9202", id, "25.00");
@@ -396,10 +418,10 @@ private Q_SLOTS:
         QCOMPARE(afterVoid.chargedCents, 0);
         QCOMPARE(afterVoid.givenBackCents, 2500);
 
-        const Sale third = Charge(*tran, c, "9203", id, "12.00");
-        const Sale reversed = Reverse(*tran, c, "9203", third.reference, "12.00");
+        const Sale toReverse = Charge(*tran, c, "9203", id, "12.00");
+        const Sale reversed = Reverse(*tran, c, "9203", toReverse.reference, "12.00");
         QVERIFY2(reversed.approved, qPrintable(reversed.result));
-        QCOMPARE(Reverse(*tran, c, "9203", third.reference, "12.00").code, reversed.code);
+        QCOMPARE(Reverse(*tran, c, "9203", toReverse.reference, "12.00").code, reversed.code);
         QCOMPARE(tran->XCLookup(c, "9203").chargedCents, 0);
     }
 
@@ -430,6 +452,103 @@ private Q_SLOTS:
         QVERIFY(!never.approved);
         QVERIFY2(never.result.contains("No sale on this card"), qPrintable(never.result));
         QVERIFY(!tran->XCLookup(c, "9399").seen);
+    }
+
+    // Voids, reversals and returns together never give back more than was charged and not
+    // yet given back; a receipt whose sale was taken back takes no sale again. Each step:
+    // the call and its amount, "+" approved or "-" refused.
+    void givenBackIsBoundedByWhatStands_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<qint64>("givenBack"); // the record's, at the end
+        QTest::newRow("a void after a return")
+            << QStringList { "return 30.00 +", "void 100.00 -", "return 70.00 +", "return 0.01 -" } << qint64(10000);
+        QTest::newRow("a reversal after a return")
+            << QStringList { "return 30.00 +", "reverse 100.00 -" } << qint64(3000);
+        QTest::newRow("a return after a void")
+            << QStringList { "void 100.00 +", "return 30.00 -" } << qint64(10000);
+        QTest::newRow("a return after a reversal")
+            << QStringList { "reverse 100.00 +", "return 30.00 -" } << qint64(0);
+        QTest::newRow("returns of one amount, one after another")
+            << QStringList { "return 30.00 +", "return 30.00 +", "return 30.00 +", "return 30.00 -",
+                   "return 10.00 +" }
+            << qint64(10000);
+        QTest::newRow("a sale again after its void")
+            << QStringList { "void 100.00 +", "sale 100.00 -", "sale 5.00 -" } << qint64(10000);
+        QTest::newRow("a sale again after its reversal")
+            << QStringList { "reverse 100.00 +", "sale 100.00 -" } << qint64(0);
+    }
+    void givenBackIsBoundedByWhatStands()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(qint64, givenBack);
+        static int receiptNumber = 9700;
+        const QString receipt = QString::number(++receiptNumber);
+        QString error;
+        const QString c = processor.connection();
+        const QString id = EnterAndKeep(*tran, c, "4111111111111111", error);
+        QVERIFY2(!id.isEmpty(), qPrintable(error));
+        const Sale sale = Charge(*tran, c, receipt, id, "100.00");
+        QVERIFY2(sale.approved, qPrintable(sale.result));
+        for (const QString& step : steps) {
+            const QStringList parts = step.split(' ');
+            const QString& call = parts.at(0);
+            const Sale s = call == "sale" ? Charge(*tran, c, receipt, id, parts.at(1))
+                : call == "reverse"       ? Reverse(*tran, c, receipt, sale.reference, parts.at(1))
+                                          : GiveBack(*tran, c, call == "void", receipt, id, parts.at(1));
+            QVERIFY2(s.approved == (parts.at(2) == "+"), qPrintable(step + ": " + s.result));
+            if (!s.approved)
+                QVERIFY2(!s.result.isEmpty(), qPrintable(step));
+            if (call == "sale" && !s.approved)
+                QVERIFY2(s.result.contains("was voided"), qPrintable(s.result));
+        }
+        const auto record = tran->XCLookup(c, receipt);
+        QCOMPARE(record.givenBackCents, givenBack);
+    }
+
+    // A void (or a reversal) and a return of one sale sent at once from two connections: one
+    // of them goes through, never both.
+    void aWholeTakeBackAndAReturnAtOnce_data()
+    {
+        QTest::addColumn<QString>("whole");
+        QTest::newRow("a void") << "XCVoid";
+        QTest::newRow("a reversal") << "XCReversal";
+    }
+    void aWholeTakeBackAndAReturnAtOnce()
+    {
+        QFETCH(QString, whole);
+        QString error;
+        const QString id = EnterAndKeep(*tran, processor.connection(), "4111111111111111", error);
+        QVERIFY2(!id.isEmpty(), qPrintable(error));
+        for (int round = 0; round < 10; ++round) {
+            const QString receipt = QString::number((whole == "XCVoid" ? 9800 : 9850) + round);
+            const Sale sale = Charge(*tran, processor.connection(), receipt, id, "100.00");
+            QVERIFY(sale.approved);
+            const QStringList returned { "1", "c", "Return", "True", "False", "clerk", receipt, id,
+                "2906", "", "30.00", QString("racekey%1").arg(QChar('a' + round)) };
+            const QStringList takenBack = whole == "XCVoid"
+                ? QStringList { "1", "c", "Void", "True", "False", "clerk", receipt, id, "2906", "", "100.00" }
+                : QStringList { "1", "c", "Reversal", "True", "False", "clerk", receipt, "", "", "",
+                      sale.reference, "100.00", "", "RETAIL" };
+            QTcpSocket first, second;
+            for (QTcpSocket* s : { &first, &second })
+                s->connectToHost("127.0.0.1", processor.port());
+            QVERIFY(first.waitForConnected(10000) && second.waitForConnected(10000));
+            const bool returnFirst = round % 2 == 0;
+            (returnFirst ? first : second).write(cardprocessor::Frame(SignedRequest("OFFICEA", "XCReturn", returned)));
+            (returnFirst ? second : first).write(cardprocessor::Frame(SignedRequest("OFFICEA", whole, takenBack)));
+            int approved = 0;
+            for (QTcpSocket* s : { &first, &second }) {
+                QByteArray reply;
+                while ((reply.size() < 4 || reply.size() < 4 + qFromBigEndian<quint32>(reply.constData()))
+                    && (s->bytesAvailable() > 0 || s->waitForReadyRead(10000)))
+                    reply += s->readAll();
+                approved += reply.contains("\"approved\":true") ? 1 : 0;
+            }
+            QCOMPARE(approved, 1);
+            const auto record = tran->XCLookup(processor.connection(), receipt);
+            QVERIFY(record.chargedCents == 0 || record.givenBackCents == 3000);
+        }
     }
 
     // A card number put in any other field is kept and answered masked only.

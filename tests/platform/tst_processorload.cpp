@@ -1,5 +1,4 @@
 #include "cardprocessor.h"
-#include "cardprocessorbook.h"
 #include "processorfixture.h"
 #include "testenv.h"
 

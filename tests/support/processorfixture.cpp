@@ -1,7 +1,6 @@
 #include "processorfixture.h"
 
 #include "cardprocessor.h"
-#include "cardprocessorbook.h"
 #include "dataservicefixture.h"
 #include "installation.h"
 #include "programfolder.h"

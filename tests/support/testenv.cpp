@@ -1,6 +1,7 @@
 #include "testenv.h"
 
 #include "cardprocessor.h"
+#include "cardprocessorbook.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +39,9 @@ void Init()
     qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
     // A test's card calls go to a processor in its own process, on its folder's file; the
     // tests of the office's processor start the service (processorfixture.h).
+    cardprocessor::SetLocalBook([](const QString& file, const QString& method, const QStringList& arguments) {
+        return cardprocessor::Book(file).handle(QString(), method, arguments);
+    });
     cardprocessor::UseLocalBook(cardprocessor::VaultFile());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -3,22 +3,17 @@
 // returns, for every company in one SQLite file. The office's processor service keeps one;
 // a test may run one in its own process (cardprocessor::UseLocalBook). Never a full card
 // number: the cards are held masked ("XXXX XXXX XXXX 1111"). The rules of the stand-in
-// are those of cardprocessor.h.
+// are those of platform/core's cardprocessor.h, whose client the stations hold.
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
+#include "cardprocessor.h"
 #include "sqlitedb.h"
 
 namespace cardprocessor {
-
-// What one call gave back: the values of its out arguments by name, or (failure not
-// empty) a run-time failure of the processor, which the station raises as ProcessorError.
-struct Reply {
-    QJsonObject values;
-    QString failure;
-};
 
 // What an old station vault handed to the book gave: rows taken, rows the book held already,
 // rows left out; one line for each taken or left out (masked); error: nothing was taken.
@@ -30,6 +25,12 @@ struct AdoptReport {
     QStringList lines;
     QString error;
 };
+
+enum class NonceVerdict { New, Seen, TooOld, NotRecorded };
+
+// The longest a call waits for another program's write on the file, before it is told the
+// record is busy (nothing done).
+inline constexpr int kMostBusyMs = 250;
 
 class Book {
 public:
@@ -46,36 +47,29 @@ public:
     AdoptReport adopt(const QString& company, const QString& rows);
     // The file open (WAL, 0600) and its tables made; else false with the reason.
     bool open(QString& error);
-    // True the first time a company's request nonce is seen (kept about 2 x keepSeconds),
-    // false when it was seen before; nothing when the record could not be read or written.
-    std::optional<bool> takeNonce(
-        const QString& company, const QString& nonce, qint64 at, qint64 keepSeconds);
+    // A company's request nonce of a request made at time (seconds since 1970) whose clock may
+    // be skewSeconds off: new the first time, seen after, as long as a request of its time
+    // could be taken; too old when its time is past what the record keeps (it could be one
+    // forgotten); not recorded when the record could not be read or written (busy).
+    NonceVerdict takeNonce(const QString& company, const QString& nonce, qint64 time, qint64 skewSeconds);
 
 private:
+    static int whileBusy(void* book, int count);
+    void startCall();
+
     QString m_file;
     SqliteDb m_db;
-    quint64 m_nonceCalls = 0;
+    QElapsedTimer m_busyUntil;
+    qint64 m_busyFor = 0;
+    qint64 m_latestNonce = 0; // the latest request time whose nonce was taken
 };
 
-// Every run of 12 to 19 digits (single blanks or dashes between) in its masked form.
-QString MaskCardDigits(const QString& text);
-
-// A new vault id ("V") or card data code ("CD"): the prefix and 15 random digits.
-QString NewCardId(const QString& prefix);
+// A company id the processor takes: 1 to 64 letters, digits, "-" and "_", and nothing a
+// card number could be read in (it is kept in every row of the company).
+bool IsCompanyId(const QString& company);
 
 // The rows of a station's vault file of before the office processor, as "Adopt" takes them;
 // empty when the file holds none; nullopt when it cannot be read whole.
 std::optional<QString> StationVaultRows(const QString& file);
-
-// A request's sign: HMAC-SHA256 (hex) under the company's request signature of the company,
-// method, time (seconds since 1970), nonce and arguments. The signature itself never travels.
-QString RequestSign(const QString& signature, const QString& company, const QString& method,
-    qint64 time, const QString& nonce, const QStringList& arguments);
-// The two signs equal, compared in a time that does not tell how much of them is.
-bool SameSign(const QString& a, const QString& b);
-
-// A message as the office processor's connection carries it: four bytes of its length (big
-// endian), then the message.
-QByteArray Frame(const QByteArray& body);
 
 } // namespace cardprocessor

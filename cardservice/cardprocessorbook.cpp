@@ -44,11 +44,12 @@ constexpr LaterColumn kLaterColumns[] = {
     { "GivenBack", "Token", "TEXT" }, // rows of before name no card
     { "Sales", "AskedCents", "INTEGER" }, // what the sale asked: a repeat is told by it
     { "Sales", "ReversalCode", "TEXT" }, // the approval of the reversal that took it back
+    { "GivenBack", "Request", "TEXT" }, // the station's key of a give-back (rows of before: none)
 };
 
 bool ValidExpiryYYMM(const QString& expiry)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9]{2}(0[1-9]|1[0-2])$"));
+    static const QRegularExpression pattern(QStringLiteral("\\A[0-9]{2}(0[1-9]|1[0-2])\\z"));
     return pattern.match(expiry).hasMatch();
 }
 
@@ -100,18 +101,42 @@ QString Masked(const QString& number)
     return digits > 4 ? MaskCardNumber(number) : number;
 }
 
-// A field as the book keeps and answers it: a token whole, any other text with its
-// card-like digits masked.
-QString CleanField(const QString& text)
+// A field as the book keeps and answers it: in a token's place a token whole, any other
+// text (and a token's form in any other place) with its card-like digits masked.
+QString CleanField(const QString& text, bool tokenPlace)
 {
-    static const QRegularExpression tokenForm(QStringLiteral("^\\s*(V|CD)[0-9]{15}\\s*$"));
-    return tokenForm.match(text).hasMatch() ? text : MaskCardDigits(text);
+    static const QRegularExpression tokenForm(QStringLiteral("\\A\\s*(V|CD)[0-9]{15}\\s*\\z"));
+    return tokenPlace && tokenForm.match(text).hasMatch() ? text : MaskCardDigits(text);
 }
 
-// A failure of the processor itself; the call is answered with it.
+// The places of a call's arguments that hold a vault id or card data code.
+bool IsTokenPlace(const QString& method, qsizetype i)
+{
+    if (method.startsWith(u"XCArchiveVault") || method == u"StoreCardData")
+        return i == 5;
+    if (method == u"XCSale")
+        return i == 7 || i == 9;
+    if (method == u"XCVoid" || method == u"XCReturn")
+        return i == 7;
+    return false;
+}
+
+// A give-back's request: the station's key of the call (XCReturn's argument after the
+// amount's), by which the same call sent again is known.
+constexpr qsizetype kRequestArgument = 11;
+
+// A failure of the processor itself; the call is answered with it. Busy: nothing was done,
+// another program held the file's write.
 struct Failed {
     QString text;
+    bool busy = false;
 };
+
+bool IsBusy(SqliteDb& db)
+{
+    const int code = sqlite3_errcode(db.handle()) & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
 
 // One transaction: the writes of one call stand or fall together.
 class Recorded {
@@ -119,7 +144,7 @@ public:
     Recorded(SqliteDb& db, const char* failure) : m_db(db)
     {
         if (!m_db.exec("BEGIN IMMEDIATE"))
-            throw Failed { QString::fromLatin1(failure) };
+            throw Failed { QString::fromLatin1(failure), IsBusy(m_db) };
     }
     ~Recorded()
     {
@@ -305,12 +330,12 @@ private:
     // A card the station's dialog took: only its masked form comes here.
     QJsonObject storeCardData()
     {
-        static const QRegularExpression masked(QStringLiteral("^(XXXX )*X{0,4}[0-9]{0,4}$"));
+        static const QRegularExpression masked(QStringLiteral("\\A(XXXX )*X{0,4}[0-9]{0,4}\\z"));
         const QString number = arg(0, 6);
         if (!masked.match(number).hasMatch() || !ValidExpiryYYMM(arg(1)))
             return { { "error", "The card data is not a masked card" } };
         const QString code = arg(5);
-        static const QRegularExpression codeForm(QStringLiteral("^CD[0-9]{15}$"));
+        static const QRegularExpression codeForm(QStringLiteral("\\ACD[0-9]{15}\\z"));
         if (!codeForm.match(code).hasMatch())
             return { { "error", "The card data is not a masked card" } };
         // A code held already (this company's card sent again, or another company's) is
@@ -348,15 +373,21 @@ private:
     }
 
     // The first outcome of a sale under the receipt, when this call repeats it; a refusal when
-    // the receipt holds another; nullopt when it holds none.
+    // the receipt holds another, or held one that was taken back; nullopt when it holds none.
     std::optional<QJsonObject> saleOfReceipt(const QString& receiptNum, const QString& token, qint64 cents)
     {
-        SqliteStatement held = prepared("SELECT Ref, Token, AskedCents, Cents, ApprovalCode FROM "
-                                        "Sales WHERE Company = ?1 AND ReceiptNum = ?2 ORDER BY Ref "
-                                        "LIMIT 1");
+        SqliteStatement held = prepared("SELECT Ref, Token, AskedCents, Cents, ApprovalCode, "
+                                        "Reversed FROM Sales WHERE Company = ?1 AND ReceiptNum = "
+                                        "?2 ORDER BY Ref LIMIT 1");
         held.bind(2, receiptNum);
         if (held.step() != SQLITE_ROW)
             return std::nullopt;
+        // Charged once and taken back: the receipt is spent, whatever the call.
+        if (held.integer(5) != 0)
+            return QJsonObject { { "result",
+                QStringLiteral("The sale of receipt %1 was voided: a new sale takes a new receipt "
+                               "number")
+                    .arg(receiptNum) } };
         const qint64 asked = held.columnType(2) == SQLITE_NULL ? held.integer(3) : held.integer(2);
         if (held.text(1) != token || asked != cents)
             return QJsonObject { { "result",
@@ -408,6 +439,41 @@ private:
         return out;
     }
 
+    // A sum of cents of the receipt (?2) on the card (?3).
+    qint64 centsOf(const char* sql, const QString& receiptNum, const QString& token) const
+    {
+        SqliteStatement sum = prepared(sql);
+        sum.bind(2, receiptNum);
+        sum.bind(3, token);
+        if (sum.step() != SQLITE_ROW)
+            throw Failed { QStringLiteral("The card vault cannot be read") };
+        return sum.integer(0);
+    }
+
+    // What was given back of a receipt's sales on a card: its voids and returns (a row of
+    // before that names no card counts for every card).
+    qint64 givenBack(const QString& receiptNum, const QString& token) const
+    {
+        return centsOf("SELECT COALESCE(SUM(Cents), 0) FROM GivenBack WHERE Company = ?1 AND "
+                       "ReceiptNum = ?2 AND (Token = ?3 OR Token IS NULL)",
+            receiptNum, token);
+    }
+
+    // A whole sale taken back (a void, a reversal) only while nothing of it was given back:
+    // else the answer says what stands, for a return.
+    std::optional<QJsonObject> partlyGivenBack(
+        const QString& receiptNum, const QString& token, qint64 sold, const char* what) const
+    {
+        const qint64 back = givenBack(receiptNum, token);
+        if (back <= 0)
+            return std::nullopt;
+        return QJsonObject { { "result",
+            QStringLiteral("Receipt %1 was given back %2 already: a %3 takes back the whole sale; "
+                           "at most %4 stands for a return")
+                .arg(receiptNum, AmountText(back), QLatin1String(what),
+                    AmountText(std::max<qint64>(0, sold - back))) } };
+    }
+
     // The sale of the reference, exactly its amount; again, its first outcome.
     QJsonObject reversal()
     {
@@ -417,8 +483,8 @@ private:
         bool numeric = false;
         const qint64 ref = reference.startsWith(u'T') ? reference.mid(1).toLongLong(&numeric) : -1;
         Recorded recorded(m_db, "The card processor cannot record the reversal");
-        SqliteStatement sale = prepared("SELECT Cents, Reversed, ReversalCode, ReceiptNum FROM "
-                                        "Sales WHERE Company = ?1 AND Ref = ?2");
+        SqliteStatement sale = prepared("SELECT Cents, Reversed, ReversalCode, ReceiptNum, Token "
+                                        "FROM Sales WHERE Company = ?1 AND Ref = ?2");
         sale.bind(2, numeric ? ref : -1);
         if (sale.step() != SQLITE_ROW || (!receiptNum.isEmpty() && sale.text(3) != receiptNum))
             return { { "result", QStringLiteral("No standing sale under ") + reference } };
@@ -431,6 +497,8 @@ private:
                 return approval(QStringLiteral("REVERSED"), sale.text(2));
             return { { "result", QStringLiteral("No standing sale under ") + reference } };
         }
+        if (auto refused = partlyGivenBack(sale.text(3), sale.text(4), sale.integer(0), "reversal"))
+            return *refused;
         const QString code = nextApproval();
         SqliteStatement mark = prepared("UPDATE Sales SET Reversed = 1, ReversalCode = ?3 WHERE "
                                         "Company = ?1 AND Ref = ?2 AND Reversed = 0");
@@ -443,55 +511,75 @@ private:
         return approval(QStringLiteral("REVERSED"), code);
     }
 
-    // What stands of a receipt's sales on a card: charged and not reversed, less what was
-    // returned of them.
+    // What stands of a receipt's sales on a card: charged and not taken back, less what was
+    // given back of them.
     qint64 standing(const QString& receiptNum, const QString& token) const
     {
-        SqliteStatement charged = prepared("SELECT COALESCE(SUM(Cents), 0) FROM Sales WHERE "
-                                           "Company = ?1 AND ReceiptNum = ?2 AND Token = ?3 AND "
-                                           "Reversed = 0");
-        charged.bind(2, receiptNum);
-        charged.bind(3, token);
-        SqliteStatement back = prepared("SELECT COALESCE(SUM(Cents), 0) FROM GivenBack WHERE "
-                                        "Company = ?1 AND ReceiptNum = ?2 AND Kind = 'RETURN' AND "
-                                        "(Token = ?3 OR Token IS NULL)");
-        back.bind(2, receiptNum);
-        back.bind(3, token);
-        if (charged.step() != SQLITE_ROW || back.step() != SQLITE_ROW)
-            throw Failed { QStringLiteral("The card vault cannot be read") };
-        return charged.integer(0) - back.integer(0);
+        return centsOf("SELECT COALESCE(SUM(Cents), 0) FROM Sales WHERE Company = ?1 AND "
+                       "ReceiptNum = ?2 AND Token = ?3 AND Reversed = 0",
+                   receiptNum, token)
+            - centsOf("SELECT COALESCE(SUM(Cents), 0) FROM GivenBack WHERE Company = ?1 AND "
+                      "ReceiptNum = ?2 AND Kind = 'RETURN' AND (Token = ?3 OR Token IS NULL)",
+                receiptNum, token);
     }
 
-    // A void reverses exactly the standing sale of the receipt, card and amount it names; a
-    // return pays back at most what stands of the receipt's sale on the card. Either is
-    // applied once: the same call again is told its first outcome.
+    // The first outcome of a give-back this call repeats: a return by its request (the
+    // station's key of the call), a void by its sale, a return of a station that sends no
+    // key by its receipt, card and amount; a refusal when the key names another give-back.
+    std::optional<QJsonObject> earlierGiveBack(const QString& receiptNum, const QString& token,
+        qint64 cents, const QString& kind, const QString& request) const
+    {
+        const QString word = kind == u"VOID" ? QStringLiteral("VOIDED") : QStringLiteral("RETURNED");
+        if (!request.isEmpty()) {
+            SqliteStatement earlier = prepared("SELECT ReceiptNum, Token, Cents, Kind, ApprovalCode "
+                                               "FROM GivenBack WHERE Company = ?1 AND Request = ?2");
+            earlier.bind(2, request);
+            if (earlier.step() != SQLITE_ROW)
+                return std::nullopt;
+            if (earlier.text(0) != receiptNum || earlier.text(1) != token
+                || earlier.integer(2) != cents || earlier.text(3) != kind)
+                return QJsonObject { { "result",
+                    QStringLiteral("The request of this give-back was sent for another one: "
+                                   "nothing was given back") } };
+            return approval(word, earlier.text(4));
+        }
+        if (kind == u"RETURN" && m_args.size() > kRequestArgument)
+            return std::nullopt; // a key sent empty: every call is new
+        SqliteStatement earlier = prepared("SELECT ApprovalCode FROM GivenBack WHERE Company = ?1 "
+                                           "AND ReceiptNum = ?2 AND Kind = ?3 AND Token = ?4 AND "
+                                           "Cents = ?5 ORDER BY Ref LIMIT 1");
+        earlier.bind(2, receiptNum);
+        earlier.bind(3, kind);
+        earlier.bind(4, token);
+        earlier.bind(5, cents);
+        if (earlier.step() == SQLITE_ROW)
+            return approval(word, earlier.text(0));
+        return std::nullopt;
+    }
+
+    // One rule for what goes back: never more than was charged and not yet given back. A void
+    // takes back exactly the standing sale of the receipt, card and amount it names, and only
+    // while nothing of it was given back; a return pays back at most what stands of the
+    // receipt's sales on the card, as often as something stands. Each is applied once: the
+    // same request again is told its first outcome.
     QJsonObject takeBack(bool isVoid)
     {
         const QString receiptNum = arg(6, 11).trimmed();
         const QString token = arg(7).trimmed();
+        const QString request = m_args.value(kRequestArgument).trimmed();
         const QString kind = isVoid ? QStringLiteral("VOID") : QStringLiteral("RETURN");
         const QString word = isVoid ? QStringLiteral("VOIDED") : QStringLiteral("RETURNED");
         const auto cents = CentsOf(arg(10));
         if (!cents)
             return { { "result", "Invalid amount" } };
+        static const QRegularExpression requestForm(QStringLiteral("\\A[A-Za-z0-9_-]{0,64}\\z"));
+        if (!requestForm.match(request).hasMatch())
+            return { { "result", "The give-back's request is not one the card processor knows" } };
         Recorded recorded(m_db,
             isVoid ? "The card processor cannot record the void"
                    : "The card processor cannot record the return");
-        SqliteStatement earlier = prepared("SELECT Cents, ApprovalCode FROM GivenBack WHERE "
-                                           "Company = ?1 AND ReceiptNum = ?2 AND Kind = ?3 AND "
-                                           "Token = ?4 ORDER BY Ref");
-        earlier.bind(2, receiptNum);
-        earlier.bind(3, kind);
-        earlier.bind(4, token);
-        while (earlier.step() == SQLITE_ROW) {
-            if (earlier.integer(0) == *cents)
-                return approval(word, earlier.text(1));
-            if (!isVoid)
-                return { { "result",
-                    QStringLiteral("Receipt %1 was given back %2 on this card already: a "
-                                   "return of another amount is refused")
-                        .arg(receiptNum, AmountText(earlier.integer(0))) } };
-        }
+        if (auto repeated = earlierGiveBack(receiptNum, token, *cents, kind, request))
+            return *repeated;
         QJsonObject out;
         const auto verdict = decide(token, arg(10), out);
         if (!verdict)
@@ -507,9 +595,12 @@ private:
             sale.bind(4, *cents);
             if (sale.step() != SQLITE_ROW)
                 return { { "result", "No sale to void" } };
+            const qint64 ref = sale.integer(0);
+            if (auto refused = partlyGivenBack(receiptNum, token, *cents, "void"))
+                return *refused;
             SqliteStatement mark = prepared(
                 "UPDATE Sales SET Reversed = 1 WHERE Company = ?1 AND Ref = ?2 AND Reversed = 0");
-            mark.bind(2, sale.integer(0));
+            mark.bind(2, ref);
             done(mark, "The card processor cannot record the void");
             if (m_db.changes() != 1)
                 return { { "result", "No sale to void" } };
@@ -527,12 +618,17 @@ private:
         // The card paid back is on record too: the receipt alone would not say which card
         // it went to.
         SqliteStatement row = prepared("INSERT INTO GivenBack (Company, ReceiptNum, Cents, "
-                                       "ApprovalCode, Kind, Token) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+                                       "ApprovalCode, Kind, Token, Request) VALUES (?1, ?2, ?3, "
+                                       "?4, ?5, ?6, ?7)");
         row.bind(2, receiptNum);
         row.bind(3, *cents);
         row.bind(4, code);
         row.bind(5, kind);
         row.bind(6, token);
+        if (request.isEmpty())
+            sqlite3_bind_null(row.handle(), 7);
+        else
+            row.bind(7, request);
         done(row, "The card processor cannot record what it gave back");
         recorded.commit();
         return approval(word, code);
@@ -595,7 +691,10 @@ public:
         for (const QJsonValue& value : document.array()) {
             const QJsonObject row = value.toObject();
             const QString kind = row.value("t").toString();
-            const auto text = [&row](const char* key) { return CleanField(row.value(key).toString()).trimmed(); };
+            const auto text = [&row](const char* key) {
+                const bool token = qstrcmp(key, "id") == 0 || qstrcmp(key, "token") == 0;
+                return CleanField(row.value(key).toString(), token).trimmed();
+            };
             const auto flag = [&row](const char* key) { return row.value(key).toDouble() != 0 ? 1 : 0; };
             const qint64 cents = qint64(row.value("cents").toDouble());
             const bool card = kind == u"vault" || kind == u"card";
@@ -685,28 +784,10 @@ private:
 
 } // namespace
 
-QString MaskCardDigits(const QString& text)
+bool IsCompanyId(const QString& company)
 {
-    // 12 to 19 digits, single blanks or dashes between them allowed.
-    static const QRegularExpression run(QStringLiteral("[0-9](?:[ -]?[0-9]){11,18}"));
-    if (!run.match(text).hasMatch())
-        return text;
-    QString out;
-    qsizetype from = 0;
-    for (const QRegularExpressionMatch& m : run.globalMatch(text)) {
-        out += text.mid(from, m.capturedStart() - from);
-        out += MaskCardNumber(m.captured());
-        from = m.capturedEnd();
-    }
-    return out + text.mid(from);
-}
-
-QString NewCardId(const QString& prefix)
-{
-    QString id = prefix;
-    for (int i = 0; i < 15; ++i)
-        id.append(QChar(u'0' + QRandomGenerator::global()->bounded(10)));
-    return id;
+    static const QRegularExpression form(QStringLiteral("\\A[A-Za-z0-9_-]{1,64}\\z"));
+    return form.match(company).hasMatch() && MaskCardDigits(company) == company;
 }
 
 Book::Book(QString file) : m_file(std::move(file)) { }
@@ -724,8 +805,12 @@ bool Book::open(QString& error)
         if (QFile::exists(m_file + QLatin1String(suffix)))
             QFile::setPermissions(m_file + QLatin1String(suffix), QFile::ReadOwner | QFile::WriteOwner);
     // Readers (an operator's sqlite3 backup) never hold a sale up, nor a sale a reader; a
-    // call waits little for another process's write, it is the station's clerk who waits.
-    sqlite3_busy_timeout(m_db.handle(), 2000);
+    // call waits little for another process's write (an operator's transaction), it is the
+    // station's clerk who waits, and every station behind: past kMostBusyMs a call is told
+    // the record is busy, nothing done.
+    m_busyUntil.start();
+    m_busyFor = 2000; // the tables made at the first start
+    sqlite3_busy_handler(m_db.handle(), &Book::whileBusy, this);
     const auto hasColumn = [this](const LaterColumn& c) {
         return SqliteStatement(m_db.handle(),
             QStringLiteral("SELECT %1 FROM %2 LIMIT 0").arg(QLatin1String(c.column), QLatin1String(c.table)).toStdString())
@@ -739,6 +824,18 @@ bool Book::open(QString& error)
                                  .arg(QLatin1String(c.table), QLatin1String(c.column), QLatin1String(c.type))
                                  .toStdString())
                 || hasColumn(c));
+    // After the later columns: a give-back is known by its request; nonces are forgotten
+    // by their time.
+    made = made
+        && m_db.exec("CREATE UNIQUE INDEX IF NOT EXISTS GivenBackByRequest ON GivenBack "
+                     "(Company, Request) WHERE Request IS NOT NULL;"
+                     "CREATE INDEX IF NOT EXISTS NoncesByAt ON Nonces (At);");
+    if (made) {
+        SqliteStatement latest(m_db.handle(), "SELECT MAX(At) FROM Nonces");
+        made = latest.step() == SQLITE_ROW;
+        if (made && latest.columnType(0) != SQLITE_NULL)
+            m_latestNonce = latest.integer(0);
+    }
     if (!made) {
         m_db.close();
         error = QStringLiteral("The card vault cannot be opened");
@@ -750,25 +847,55 @@ bool Book::open(QString& error)
     return true;
 }
 
-std::optional<bool> Book::takeNonce(
-    const QString& company, const QString& nonce, qint64 at, qint64 keepSeconds)
+int Book::whileBusy(void* book, int)
+{
+    const Book& self = *static_cast<Book*>(book);
+    if (self.m_busyUntil.elapsed() >= self.m_busyFor)
+        return 0;
+    sqlite3_sleep(5);
+    return 1;
+}
+
+void Book::startCall()
+{
+    m_busyUntil.start();
+    m_busyFor = kMostBusyMs;
+}
+
+NonceVerdict Book::takeNonce(const QString& company, const QString& nonce, qint64 time, qint64 skewSeconds)
 {
     QString error;
     if (!open(error))
-        return std::nullopt;
-    // Forgotten once no request of theirs can be within its time.
-    if (++m_nonceCalls % 256 == 1) {
-        SqliteStatement old(m_db.handle(), "DELETE FROM Nonces WHERE At < ?1");
-        old.bind(1, at - 2 * keepSeconds);
-        old.step();
+        return NonceVerdict::NotRecorded;
+    startCall();
+    // A nonce is kept while a request of its time could still be taken: within the window
+    // of the latest request time seen, which only grows, whatever the clock did. Older ones
+    // are forgotten a few at a time by their index, and a request older than what may have
+    // been forgotten is refused.
+    const qint64 floor = m_latestNonce - 2 * skewSeconds;
+    if (m_latestNonce != 0 && time < floor)
+        return NonceVerdict::TooOld;
+    try {
+        Recorded recorded(m_db, "");
+        SqliteStatement statement(m_db.handle(), "INSERT OR IGNORE INTO Nonces (Company, Nonce, At) VALUES (?1, ?2, ?3)");
+        statement.bind(1, company);
+        statement.bind(2, nonce);
+        statement.bind(3, time);
+        if (statement.step() != SQLITE_DONE)
+            return NonceVerdict::NotRecorded;
+        if (m_db.changes() != 1)
+            return NonceVerdict::Seen;
+        SqliteStatement old(m_db.handle(), "DELETE FROM Nonces WHERE rowid IN (SELECT rowid FROM "
+                                           "Nonces WHERE At < ?1 LIMIT 64)");
+        old.bind(1, floor);
+        if (old.step() != SQLITE_DONE)
+            return NonceVerdict::NotRecorded;
+        recorded.commit();
+    } catch (const Failed&) {
+        return NonceVerdict::NotRecorded;
     }
-    SqliteStatement statement(m_db.handle(), "INSERT OR IGNORE INTO Nonces (Company, Nonce, At) VALUES (?1, ?2, ?3)");
-    statement.bind(1, company);
-    statement.bind(2, nonce);
-    statement.bind(3, at);
-    if (statement.step() != SQLITE_DONE)
-        return std::nullopt;
-    return m_db.changes() == 1;
+    m_latestNonce = std::max(m_latestNonce, time);
+    return NonceVerdict::New;
 }
 
 AdoptReport Book::adopt(const QString& company, const QString& rows)
@@ -791,9 +918,9 @@ Reply Book::handle(const QString& company, const QString& rawMethod, const QStri
     // No card number is kept or echoed from any field: a token keeps its digits.
     QStringList arguments;
     arguments.reserve(rawArguments.size());
-    for (const QString& argument : rawArguments)
-        arguments.append(CleanField(argument));
     const QString method = MaskCardDigits(rawMethod);
+    for (qsizetype i = 0; i < rawArguments.size(); ++i)
+        arguments.append(CleanField(rawArguments.at(i), IsTokenPlace(method, i)));
     if (method == u"StoreCardData" && arguments.value(0) != rawArguments.value(0)) {
         Reply refused;
         refused.values = { { "error", "The card data is not a masked card" } };
@@ -806,10 +933,14 @@ Reply Book::handle(const QString& company, const QString& rawMethod, const QStri
         reply.values = { { "error", error }, { "result", error }, { "ok", false } };
         return reply;
     }
+    startCall();
     try {
         reply.values = BookCall(m_db, company, arguments).run(method);
     } catch (const Failed& failed) {
-        reply.failure = failed.text;
+        reply.failure = failed.busy ? QStringLiteral("the card processor's record is busy (another "
+                                                     "program writes it): nothing was done; try again")
+                                    : failed.text;
+        reply.busy = failed.busy;
     }
     return reply;
 }
@@ -869,35 +1000,6 @@ std::optional<QString> StationVaultRows(const QString& file)
     if (rows.isEmpty())
         return QString();
     return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
-}
-
-QString RequestSign(const QString& signature, const QString& company, const QString& method,
-    qint64 time, const QString& nonce, const QStringList& arguments)
-{
-    QMessageAuthenticationCode code(QCryptographicHash::Sha256, signature.toLower().toUtf8());
-    code.addData(company.toUtf8() + '\n' + method.toUtf8() + '\n' + QByteArray::number(time) + '\n'
-        + nonce.toUtf8() + '\n');
-    code.addData(QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact));
-    return QString::fromLatin1(code.result().toHex());
-}
-
-bool SameSign(const QString& a, const QString& b)
-{
-    const QByteArray x = a.toLatin1();
-    const QByteArray y = b.toLatin1();
-    if (x.size() != y.size() || x.isEmpty())
-        return false;
-    unsigned char differ = 0;
-    for (qsizetype i = 0; i < x.size(); ++i)
-        differ |= static_cast<unsigned char>(x[i] ^ y[i]);
-    return differ == 0;
-}
-
-QByteArray Frame(const QByteArray& body)
-{
-    QByteArray frame(4, '\0');
-    qToBigEndian(quint32(body.size()), frame.data());
-    return frame + body;
 }
 
 } // namespace cardprocessor
