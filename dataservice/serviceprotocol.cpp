@@ -191,13 +191,17 @@ std::string ErrorReply(std::string_view message)
     return out;
 }
 
-// The first keyword, past blanks and comments; end (if given) is where its reading stopped.
+// The first keyword, past what the translator skips (blanks, control bytes, comments) and
+// a UTF-8 byte-order mark; end (if given) is where its reading stopped. Only a guess of the
+// request's kind for its route: what runs is known from the prepared statement.
 std::string FirstKeyword(std::string_view sql, std::size_t* end)
 {
     std::size_t i = 0;
     while (i < sql.size()) {
-        if (std::isspace(static_cast<unsigned char>(sql[i]))) {
+        if (static_cast<unsigned char>(sql[i]) <= ' ') {
             ++i;
+        } else if (sql.substr(i, 3) == "\xEF\xBB\xBF") {
+            i += 3;
         } else if (sql.substr(i, 2) == "--") {
             const auto nl = sql.find('\n', i);
             i = nl == std::string_view::npos ? sql.size() : nl + 1;
@@ -260,6 +264,7 @@ bool PrepareOne(
     const ServiceConfig& config, ServiceConnection& conn, std::string_view jetSql, Prepared& p)
 {
     conn.refusal.clear();
+    conn.transactionWord = nullptr;
     BeginStatement(conn, config.statementDeadlineMs);
     // The same text passed every check below when it was kept; SQLite prepares it again
     // itself (authorizer included) when the schema has changed since.
@@ -377,18 +382,18 @@ void AppendColumnValue(Out& out, sqlite3_stmt* stmt, int i, bool isDate, bool br
 // the transaction of a batch of writes.
 class WriteScope {
 public:
-    explicit WriteScope(sqlite3* db) : m_db(db), m_nested(!sqlite3_get_autocommit(db)) { }
+    explicit WriteScope(ServiceConnection& conn)
+        : m_conn(conn), m_nested(!sqlite3_get_autocommit(conn.db))
+    {
+    }
     bool begin() { return Exec(m_nested ? "SAVEPOINT request" : "BEGIN IMMEDIATE"); }
     bool commit() { return Exec(m_nested ? "RELEASE request" : "COMMIT"); }
     // Fails harmlessly where SQLite already rolled back the whole transaction.
     void rollback() { Exec(m_nested ? "ROLLBACK TO request; RELEASE request" : "ROLLBACK"); }
 
 private:
-    bool Exec(const char* sql)
-    {
-        return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    sqlite3* m_db;
+    bool Exec(const char* sql) { return OwnTransactionStatement(m_conn, sql); }
+    ServiceConnection& m_conn;
     bool m_nested;
 };
 
@@ -399,7 +404,7 @@ std::string StepAll(const ServiceConfig& config, ServiceConnection& conn, sqlite
     OnRow onRow, bool* stopped)
 {
     const bool writes = !sqlite3_stmt_readonly(stmt);
-    WriteScope scope(conn.db);
+    WriteScope scope(conn);
     if (writes && !scope.begin())
         return EngineError(config, conn, sqlite3_errcode(conn.db));
     int rc;
@@ -437,7 +442,7 @@ std::string RunSettings(const ServiceConfig& config, ServiceConnection& conn, co
         return ErrorReply("CNT is not a count of pairs");
     conn.deadline
         = std::chrono::steady_clock::now() + std::chrono::milliseconds(config.statementDeadlineMs);
-    WriteScope scope(conn.db);
+    WriteScope scope(conn);
     if (!scope.begin())
         return ErrorReply(EngineError(config, conn, sqlite3_errcode(conn.db)));
     Prepared del;
@@ -690,13 +695,6 @@ bool SubstituteValues(std::string_view sql, int current, const std::vector<std::
     return true;
 }
 
-bool IsTransactionWord(std::string_view word)
-{
-    static constexpr std::string_view kWords[]
-        = { "BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE" };
-    return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
-}
-
 struct UnitStep {
     long long rows = 0; // changed, or returned by a read
     bool hasRow = false;
@@ -714,12 +712,11 @@ std::string RunUnitStatement(const ServiceConfig& config, ServiceConnection& con
     Prepared p;
     const bool prepared = PrepareOne(config, conn, jetSql, p);
     conn.deadline = deadline;
+    // The unit is the transaction: one of the client's own would end it half way.
+    if (!prepared && conn.transactionWord)
+        return std::string(conn.transactionWord) + " is not allowed inside a unit";
     if (!prepared)
         return p.error;
-    // The unit is the transaction: one of the client's own would end it half way.
-    const std::string word = FirstKeyword(sqlite3_sql(p.stmt));
-    if (IsTransactionWord(word))
-        return word + " is not allowed inside a unit";
     const bool reads = sqlite3_stmt_readonly(p.stmt);
     const sqlite3_int64 before = sqlite3_total_changes64(conn.db);
     long long returned = 0;
@@ -820,7 +817,7 @@ void RunUnit(
     const std::string_view uid = query.value("uid");
     conn.deadline
         = std::chrono::steady_clock::now() + std::chrono::milliseconds(config.statementDeadlineMs);
-    WriteScope scope(conn.db);
+    WriteScope scope(conn);
     if (!scope.begin()) {
         out.outcome = "failed";
         out.body = ErrorReply(EngineError(config, conn, sqlite3_errcode(conn.db)));
@@ -1060,21 +1057,9 @@ ServiceReply StatementPage(const ServiceConfig& config, CompanyStore& store, con
     return reply;
 }
 
-// A statement that begins or ends a transaction of the client's own: never inside a batch.
-bool ClientTransaction(const Query& query)
-{
-    const std::string_view action = query.value("axn");
-    if (action == "OPT" || action == "UNI" || action == "UNQ")
-        return false;
-    return IsTransactionWord(query.firstKeyword("q"));
-}
-
-bool Exec(sqlite3* db, const char* sql)
-{
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-// The batch's jobs (indexes into queries and replies, in order) on one connection. No job
+// The batch's jobs (indexes into queries and replies, in order) on one connection, in one
+// transaction: a client's own transaction word is refused as its statement is prepared
+// (the authorizer), so none ends or splits it. No job
 // is begun after stopAt once one has run, but the jobs a rollback undid are done again
 // whatever the time: the rest are left for the caller, and the first of them is returned
 // (queries.size() when all ran).
@@ -1088,18 +1073,9 @@ std::size_t RunBatch(const ServiceConfig& config, ServiceConnection& conn,
     while (!jobs.empty()) {
         if (mustRun == 0 && pastBudget())
             return jobs.front();
-        if (ClientTransaction(queries[jobs.front()])) {
-            mustRun = 0;
-            // On its own, as before batches: a BEGIN it leaves open is rolled back after it.
-            RunStatement(config, conn, queries[jobs.front()], replies[jobs.front()]);
-            if (!sqlite3_get_autocommit(conn.db))
-                Exec(conn.db, "ROLLBACK");
-            jobs.erase(jobs.begin());
-            continue;
-        }
         conn.deadline = std::chrono::steady_clock::now()
             + std::chrono::milliseconds(config.statementDeadlineMs);
-        if (!Exec(conn.db, "BEGIN IMMEDIATE")) {
+        if (!OwnTransactionStatement(conn, "BEGIN IMMEDIATE")) {
             const std::string error = EngineError(config, conn, sqlite3_errcode(conn.db));
             for (std::size_t job : jobs)
                 FailBeforeUnit(replies[job], "failed", error);
@@ -1107,7 +1083,7 @@ std::size_t RunBatch(const ServiceConfig& config, ServiceConnection& conn,
         }
         std::size_t done = 0;
         bool lost = false;
-        for (; done < jobs.size() && !ClientTransaction(queries[jobs[done]]); ++done) {
+        for (; done < jobs.size(); ++done) {
             if (done >= std::max<std::size_t>(mustRun, 1) && pastBudget())
                 break;
             RunStatement(config, conn, queries[jobs[done]], replies[jobs[done]]);
@@ -1123,9 +1099,9 @@ std::size_t RunBatch(const ServiceConfig& config, ServiceConnection& conn,
             mustRun = done;
             continue;
         }
-        if (!Exec(conn.db, "COMMIT")) {
+        if (!OwnTransactionStatement(conn, "COMMIT")) {
             const std::string error = EngineError(config, conn, sqlite3_errcode(conn.db));
-            Exec(conn.db, "ROLLBACK");
+            OwnTransactionStatement(conn, "ROLLBACK");
             for (std::size_t k = 0; k < done; ++k)
                 FailBeforeUnit(replies[jobs[k]], "failed", error);
         }

@@ -424,6 +424,25 @@ private Q_SLOTS:
                                    << "ERROR||statement 2: SAVEPOINT is not allowed inside a unit";
         QTest::newRow("rollback") << unitOf({ kInsertA, "/* end */ ROLLBACK" })
                                   << "ERROR||statement 2: ROLLBACK is not allowed inside a unit";
+        // Behind a byte the translator skips, the word is known from the prepared statement.
+        const auto hidden = [&](const QByteArray& bytes, bool utf8) {
+            return QByteArray(utf8 ? "cs=utf-8&" : "") + "uid=unit-refused-1&n=2&" + insert
+                + "&s2=" + bytes.toPercentEncoding();
+        };
+        QTest::newRow("commit behind a byte-order mark")
+            << hidden("\xEF\xBB\xBF" "COMMIT", true)
+            << "ERROR||statement 2: COMMIT is not allowed inside a unit";
+        QTest::newRow("commit behind 0x01") << hidden("\x01" "COMMIT", false)
+                                            << "ERROR||statement 2: COMMIT is not allowed inside a unit";
+        QTest::newRow("savepoint behind 0x1F")
+            << hidden("\x1F" "SAVEPOINT x", false)
+            << "ERROR||statement 2: SAVEPOINT is not allowed inside a unit";
+        QTest::newRow("rollback to behind 0x08")
+            << hidden("\x08" "ROLLBACK TO request", false)
+            << "ERROR||statement 2: ROLLBACK TO is not allowed inside a unit";
+        QTest::newRow("release behind a byte-order mark")
+            << hidden("\xEF\xBB\xBF" "RELEASE request", true)
+            << "ERROR||statement 2: RELEASE is not allowed inside a unit";
         QTest::newRow("attach") << unitOf({ kInsertA, "ATTACH 'x.db' AS x" })
                                 << "ERROR||statement 2: ATTACH is not allowed";
         QTest::newRow("pragma") << unitOf({ kInsertA, "PRAGMA user_version = 1" })
