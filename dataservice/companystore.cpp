@@ -22,6 +22,7 @@
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -650,8 +651,40 @@ void CheckClockEvery(ServiceConnection& conn, int steps)
     sqlite3_progress_handler(conn.db, steps, Progress, &conn);
 }
 
-std::unique_ptr<ServiceConnection> OpenServiceConnection(
-    const std::string& path, int busyTimeoutMs, bool guarded, std::string* error, bool readOnly)
+// The file's pages at most mostMegabytes (SQLite's max_page_count, of this connection).
+bool BoundFile(sqlite3* db, int mostMegabytes, std::string* error)
+{
+    sqlite3_stmt* size = nullptr;
+    long long pageBytes = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &size, nullptr) == SQLITE_OK
+        && sqlite3_step(size) == SQLITE_ROW)
+        pageBytes = sqlite3_column_int64(size, 0);
+    sqlite3_finalize(size);
+    if (pageBytes <= 0) {
+        if (error)
+            *error = sqlite3_errmsg(db);
+        return false;
+    }
+    const long long pages = static_cast<long long>(mostMegabytes) * 1024 * 1024 / pageBytes;
+    return Exec(db, ("PRAGMA max_page_count = " + std::to_string(pages)).c_str(), error);
+}
+
+std::string FullReason(const ServiceConfig& config)
+{
+    // Past the limit SQLite says "full" with room left on the disk.
+    constexpr unsigned long long kRoomOfAFullDisk = 16ull * 1024 * 1024;
+    struct statvfs disk;
+    if (::statvfs(config.dataDir.c_str(), &disk) == 0
+        && static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize > kRoomOfAFullDisk)
+        return "the company's file has reached its limit of "
+            + std::to_string(config.companyFileMegabytes)
+            + " MB (CompanyFileMegabytes in [DataService] of the service's settings): nothing "
+              "was written; delete rows the company no longer needs, or have the limit raised";
+    return "the data service's disk is full: nothing was written";
+}
+
+std::unique_ptr<ServiceConnection> OpenServiceConnection(const std::string& path,
+    int busyTimeoutMs, bool guarded, std::string* error, bool readOnly, int mostMegabytes)
 {
     auto conn = std::make_unique<ServiceConnection>();
     // One connection serves one request at a time, so SQLite's own mutex is not needed.
@@ -678,6 +711,8 @@ std::unique_ptr<ServiceConnection> OpenServiceConnection(
         return nullptr;
     conn->readOnly = readOnly;
     if (readOnly && !Exec(conn->db, "PRAGMA query_only=1", error))
+        return nullptr;
+    if (mostMegabytes > 0 && !BoundFile(conn->db, mostMegabytes, error))
         return nullptr;
     conn->stop = { [](void* data) { return Progress(data) != 0; }, conn.get() };
     jet::RegisterExtensions(conn->db, guarded ? &conn->stop : nullptr);
@@ -969,8 +1004,8 @@ CompanyStore::Lease CompanyStore::acquire(std::string_view id, std::string* erro
     if (!lease.m_conn) {
         std::string message;
         // The shared translations are every company's: no request changes them.
-        lease.m_conn = OpenServiceConnection(
-            lease.m_pool->path, m_config.busyTimeoutMs, true, &message, id == kTranslationId);
+        lease.m_conn = OpenServiceConnection(lease.m_pool->path, m_config.busyTimeoutMs, true,
+            &message, id == kTranslationId, m_config.companyFileMegabytes);
         if (lease.m_conn) {
             LimitStatements(lease.m_conn->db, m_config);
             lease.m_conn->gate = &m_gate;

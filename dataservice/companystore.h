@@ -169,6 +169,10 @@ void BeginStatement(ServiceConnection& conn, int deadlineMs);
 // only from here: false when SQLite failed it.
 bool OwnTransactionStatement(ServiceConnection& conn, const char* sql);
 
+// Why a write failed with SQLITE_FULL, in words: the company's file at its limit
+// (CompanyFileMegabytes), or the data folder's disk full.
+std::string FullReason(const ServiceConfig& config);
+
 // The CPU time the calling thread has used.
 std::chrono::nanoseconds ThreadCpuTime();
 
@@ -201,8 +205,9 @@ void TightenDataFiles(const std::string& dataDir);
 
 // Opens a database file for the service (no creation). Null with a message on failure.
 // readOnly: the engine refuses every write (PRAGMA query_only).
+// mostMegabytes: how far the file may grow on this connection (0: as far as the disk).
 std::unique_ptr<ServiceConnection> OpenServiceConnection(const std::string& path, int busyTimeoutMs,
-    bool guarded, std::string* error, bool readOnly = false);
+    bool guarded, std::string* error, bool readOnly = false, int mostMegabytes = 0);
 
 class CompanyStore {
 public:

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -248,6 +249,8 @@ std::string EngineError(const ServiceConfig& config, ServiceConnection& conn, in
     if ((rc & 0xff) == SQLITE_INTERRUPT)
         return "the statement ran past its deadline of "
             + std::to_string(config.statementDeadlineMs) + " ms";
+    if ((rc & 0xff) == SQLITE_FULL)
+        return FullReason(config);
     return sqlite3_errmsg(conn.db);
 }
 
@@ -691,9 +694,42 @@ bool SubstituteValues(std::string_view sql, int current, const std::vector<std::
         }
         out += literals[static_cast<std::size_t>(k - 1)];
         i = close + 2;
+        // A value spliced in many times is refused as it grows past what may be prepared,
+        // not once its copies are all made.
+        if (out.size() > kLongestStatementBytes) {
+            error = "the statement is longer than " + std::to_string(kLongestStatementBytes)
+                + " bytes";
+            return false;
+        }
     }
     return true;
 }
+
+// What one unit holds of the room the units at work share (UnitRoom), given back when it
+// ends.
+class UnitRoomHeld {
+public:
+    explicit UnitRoomHeld(const ServiceConfig& config) : m_config(config) { }
+    ~UnitRoomHeld() { GiveUnitRoom(m_counted); }
+    UnitRoomHeld(const UnitRoomHeld&) = delete;
+    UnitRoomHeld& operator=(const UnitRoomHeld&) = delete;
+    // False when the unit's values and literals, bytes in all, do not fit beside the
+    // others'.
+    bool holdUpTo(std::size_t bytes)
+    {
+        const std::size_t counted = bytes > kUnitOwnRoom ? bytes - kUnitOwnRoom : 0;
+        if (counted <= m_counted)
+            return true;
+        if (!TakeUnitRoom(counted - m_counted, m_config))
+            return false;
+        m_counted = counted;
+        return true;
+    }
+
+private:
+    const ServiceConfig& m_config;
+    std::size_t m_counted = 0;
+};
 
 struct UnitStep {
     long long rows = 0; // changed, or returned by a read
@@ -701,12 +737,15 @@ struct UnitStep {
     std::string value; // the first row's first column, as a SIN reply shows it
     std::string literal; // the same for {{k}}
     bool tooLarge = false; // the first value would not fit the reply: not read
+    bool noRoom = false; // nor beside the other units at work: not read
 };
 
 // One statement of a unit, in the unit's transaction; the error, empty when it ran.
-// room: the bytes its first value may take in the reply.
+// room: the bytes its first value may take in the reply; held: what the unit holds so
+// far, with the shared room it took.
 std::string RunUnitStatement(const ServiceConfig& config, ServiceConnection& conn,
-    std::string_view jetSql, UnitStep& step, std::size_t room)
+    std::string_view jetSql, UnitStep& step, std::size_t room, std::size_t held,
+    UnitRoomHeld& shared)
 {
     const auto deadline = conn.deadline; // the whole unit's, which PrepareOne would renew
     Prepared p;
@@ -723,8 +762,14 @@ std::string RunUnitStatement(const ServiceConfig& config, ServiceConnection& con
     int rc;
     while ((rc = sqlite3_step(p.stmt)) == SQLITE_ROW) {
         if (returned++ == 0 && sqlite3_column_count(p.stmt) > 0) {
-            if (static_cast<std::size_t>(sqlite3_column_bytes(p.stmt, 0)) > room) {
+            const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(p.stmt, 0));
+            if (bytes > room) {
                 step.tooLarge = true;
+                return {};
+            }
+            // The value and its literal, each about its size.
+            if (!shared.holdUpTo(held + 2 * bytes + 64)) {
+                step.noRoom = true;
                 return {};
             }
             step.hasRow = true;
@@ -857,6 +902,7 @@ void RunUnit(
     // the reply's cap as the unit runs, not once every statement's value is held.
     std::size_t held = 0;
     std::size_t heldLiterals = 0;
+    UnitRoomHeld shared(config);
     const auto tooLarge = [&] {
         return ErrorReply(
             "the unit's reply would pass " + std::to_string(config.maxReplyBytes) + " bytes");
@@ -867,12 +913,17 @@ void RunUnit(
         if (!SubstituteValues(query.utf8(*unit.statements[i]), static_cast<int>(i + 1), literals,
                 hasRow, sql, error))
             return fail(ErrorReply("statement " + number + ": " + error), "failed");
-        error = RunUnitStatement(
-            config, conn, sql, steps[i], config.maxReplyBytes - std::min(held, config.maxReplyBytes));
+        error = RunUnitStatement(config, conn, sql, steps[i],
+            config.maxReplyBytes - std::min(held, config.maxReplyBytes), held + heldLiterals, shared);
         if (!error.empty())
             return fail(ErrorReply("statement " + number + ": " + error), "failed");
         if (steps[i].tooLarge)
             return fail(tooLarge(), "failed");
+        if (steps[i].noRoom)
+            return fail(ErrorReply("statement " + number
+                            + ": the units at work on the service hold all the room for values "
+                              "now; nothing was written: send it again in a moment"),
+                "failed");
         if (unit.guards[i] >= 0 && steps[i].rows != unit.guards[i])
             return fail("GUARD||" + number + "||" + std::to_string(steps[i].rows), "guard " + number);
         held += steps[i].value.size() + 24;
@@ -1116,6 +1167,26 @@ std::size_t RunBatch(const ServiceConfig& config, ServiceConnection& conn,
 void AppendNumber(std::string& out, double value)
 {
     AppendNumberTo(out, value);
+}
+
+namespace {
+std::atomic<std::size_t> gUnitRoomHeld { 0 };
+}
+
+bool TakeUnitRoom(std::size_t bytes, const ServiceConfig& config)
+{
+    const std::size_t total = 2 * config.maxReplyBytes;
+    std::size_t now = gUnitRoomHeld.load(std::memory_order_relaxed);
+    do {
+        if (bytes > total || now > total - bytes)
+            return false;
+    } while (!gUnitRoomHeld.compare_exchange_weak(now, now + bytes, std::memory_order_relaxed));
+    return true;
+}
+
+void GiveUnitRoom(std::size_t bytes)
+{
+    gUnitRoomHeld.fetch_sub(bytes, std::memory_order_relaxed);
 }
 
 ReplyChain RunSelect(

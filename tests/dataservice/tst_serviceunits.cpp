@@ -275,6 +275,55 @@ private Q_SLOTS:
         QCOMPARE(reply, std::string("ERROR||the unit's reply would pass 67108864 bytes"));
     }
 
+    // The units at work share the room of one unit for their values: a large value that
+    // does not fit beside what the others hold is refused, nothing written, and taken once
+    // they gave it back; a station's short values never meet the others'.
+    void unitsAtWorkShareTheRoomOfOne()
+    {
+        const std::size_t others = 2 * m_config.maxReplyBytes - 8 * 1024;
+        QVERIFY(TakeUnitRoom(others, m_config));
+        const QList<UnitPart> large = { { kInsertA }, { "SELECT hex(zeroblob(20000)) AS v" } };
+        const QByteArray id = uid();
+        const std::string refused = unit(id, large);
+        const std::string small = unit(uid(), { { "INSERT INTO AirlineMaster VALUES ('B', 'B1')" },
+                                                  { "SELECT Code FROM AirlineMaster WHERE Code = 'B1'" } });
+        GiveUnitRoom(others);
+        QCOMPARE(QString::fromStdString(refused),
+            QString("ERROR||statement 2: the units at work on the service hold all the room for "
+                    "values now; nothing was written: send it again in a moment"));
+        QCOMPARE(QString::fromStdString(small), QString("OK||1,1||||B1"));
+        QCOMPARE(codes(), QString("B1,O1"));
+        QVERIFY(unit(id, large).starts_with("OK||1,1||||"));
+        QCOMPARE(codes(), QString("A1,B1,O1"));
+    }
+
+    // A value spliced into a statement many times is refused as the text grows past what
+    // may be prepared: twenty thousand copies of 40 KB (800 MB) were all made before.
+    void substitutionBoundedAsItGrows()
+    {
+        QString many = "SELECT 1";
+        for (int k = 0; k < 20000; ++k)
+            many += " & {{1}}";
+        const std::string target
+            = UnitTarget(m_id, uid(), { { "SELECT hex(zeroblob(20000)) AS v" }, { many } })
+                  .toStdString();
+        rlimit limit {};
+        QCOMPARE(getrlimit(RLIMIT_DATA, &limit), 0);
+        const rlimit kept = limit;
+        limit.rlim_cur = DataInUse() + (256ull << 20);
+        QCOMPARE(setrlimit(RLIMIT_DATA, &limit), 0);
+        std::string reply;
+        try {
+            reply = HandleWriteBatch(m_config, *m_store, m_id.toStdString(), { target })
+                        .front()
+                        .body.str();
+        } catch (const std::bad_alloc&) {
+            reply = "out of memory";
+        }
+        QCOMPARE(setrlimit(RLIMIT_DATA, &kept), 0);
+        QCOMPARE(reply, std::string("ERROR||statement 2: the statement is longer than 524288 bytes"));
+    }
+
     // In a batch each unit is a savepoint of its own beside the single writes; a unit
     // interrupted past the deadline fails whole while the batch's others are done again.
     void unitsInABatch()
