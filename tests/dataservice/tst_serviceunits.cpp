@@ -297,6 +297,56 @@ private Q_SLOTS:
         QCOMPARE(codes(), QString("A1,B1,O1"));
     }
 
+    // Eight clients' large units at once hold no more than one may: each ends with the
+    // reply's cap or the shared room, none out of memory (1.5 GB was held before, and one
+    // was refused for memory).
+    void largeUnitsOfEightClientsBoundedTogether()
+    {
+        ServiceConfig config = m_config;
+        config.maxReplyBytes = 64 * 1024 * 1024;
+        CompanyStore store(config);
+        std::string error;
+        QVERIFY2(store.prepare(&error), error.c_str());
+        QList<UnitPart> parts;
+        for (int k = 0; k < 256; ++k)
+            parts.append({ "SELECT hex(zeroblob(4000000)) AS v" });
+        std::vector<std::string> ids, targets;
+        for (int client = 0; client < 8; ++client) {
+            ids.push_back(store.createCompany(&error));
+            QVERIFY2(!ids.back().empty(), error.c_str());
+            targets.push_back(UnitTarget(QString::fromStdString(ids.back()), uid(), parts).toStdString());
+        }
+        rlimit limit {};
+        QCOMPARE(getrlimit(RLIMIT_DATA, &limit), 0);
+        const rlimit kept = limit;
+        limit.rlim_cur = DataInUse() + (768ull << 20);
+        QCOMPARE(setrlimit(RLIMIT_DATA, &limit), 0);
+        std::vector<std::string> replies(8);
+        {
+            std::vector<std::thread> clients;
+            for (int client = 0; client < 8; ++client)
+                clients.emplace_back([&, client] {
+                    try {
+                        replies[client] = HandleWriteBatch(config, store, ids[client], { targets[client] })
+                                              .front()
+                                              .body.str();
+                    } catch (const std::bad_alloc&) {
+                        replies[client] = "out of memory";
+                    }
+                });
+            for (std::thread& client : clients)
+                client.join();
+        }
+        QCOMPARE(setrlimit(RLIMIT_DATA, &kept), 0);
+        for (const std::string& reply : replies)
+            QVERIFY2(reply == "ERROR||the unit's reply would pass 67108864 bytes"
+                    || (reply.starts_with("ERROR||statement ")
+                        && reply.ends_with(": the units at work on the service hold all the room "
+                                           "for values now; nothing was written: send it again in "
+                                           "a moment")),
+                reply.c_str());
+    }
+
     // A value spliced into a statement many times is refused as the text grows past what
     // may be prepared: twenty thousand copies of 40 KB (800 MB) were all made before.
     void substitutionBoundedAsItGrows()
