@@ -25,6 +25,37 @@ rlim_t DataInUse()
     return 0;
 }
 
+// The replies of the batches, each of its own thread, while the process may take at most
+// more bytes of memory than it holds now; "out of memory" for a batch that ran out.
+std::vector<std::string> RepliesWithin(rlim_t more, const ServiceConfig& config,
+    CompanyStore& store, const std::vector<std::pair<std::string, std::string>>& idAndTarget)
+{
+    rlimit limit {};
+    getrlimit(RLIMIT_DATA, &limit);
+    const rlimit kept = limit;
+    limit.rlim_cur = DataInUse() + more;
+    setrlimit(RLIMIT_DATA, &limit);
+    std::vector<std::string> replies(idAndTarget.size());
+    {
+        std::vector<std::thread> clients;
+        for (std::size_t k = 0; k < idAndTarget.size(); ++k)
+            clients.emplace_back([&, k] {
+                try {
+                    replies[k] = HandleWriteBatch(
+                        config, store, idAndTarget[k].first, { idAndTarget[k].second })
+                                     .front()
+                                     .body.str();
+                } catch (const std::bad_alloc&) {
+                    replies[k] = "out of memory";
+                }
+            });
+        for (std::thread& client : clients)
+            client.join();
+    }
+    setrlimit(RLIMIT_DATA, &kept);
+    return replies;
+}
+
 // A unit's statement and its guard (-1: none).
 struct UnitPart {
     QString sql;
@@ -260,19 +291,8 @@ private Q_SLOTS:
         for (int k = 0; k < 256; ++k) // the most a unit may hold
             parts.append({ "SELECT hex(zeroblob(4000000)) AS v" });
         const std::string target = UnitTarget(id, uid(), parts).toStdString();
-        rlimit limit {};
-        QCOMPARE(getrlimit(RLIMIT_DATA, &limit), 0);
-        const rlimit kept = limit;
-        limit.rlim_cur = DataInUse() + (1ull << 30);
-        QCOMPARE(setrlimit(RLIMIT_DATA, &limit), 0);
-        std::string reply;
-        try {
-            reply = HandleWriteBatch(config, store, id.toStdString(), { target }).front().body.str();
-        } catch (const std::bad_alloc&) {
-            reply = "out of memory";
-        }
-        QCOMPARE(setrlimit(RLIMIT_DATA, &kept), 0);
-        QCOMPARE(reply, std::string("ERROR||the unit's reply would pass 67108864 bytes"));
+        QCOMPARE(RepliesWithin(1ull << 30, config, store, { { id.toStdString(), target } }),
+            std::vector<std::string> { "ERROR||the unit's reply would pass 67108864 bytes" });
     }
 
     // The units at work share the room of one unit for their values: a large value that
@@ -310,35 +330,13 @@ private Q_SLOTS:
         QList<UnitPart> parts;
         for (int k = 0; k < 256; ++k)
             parts.append({ "SELECT hex(zeroblob(4000000)) AS v" });
-        std::vector<std::string> ids, targets;
+        std::vector<std::pair<std::string, std::string>> clients;
         for (int client = 0; client < 8; ++client) {
-            ids.push_back(store.createCompany(&error));
-            QVERIFY2(!ids.back().empty(), error.c_str());
-            targets.push_back(UnitTarget(QString::fromStdString(ids.back()), uid(), parts).toStdString());
+            const std::string id = store.createCompany(&error);
+            QVERIFY2(!id.empty(), error.c_str());
+            clients.emplace_back(id, UnitTarget(QString::fromStdString(id), uid(), parts).toStdString());
         }
-        rlimit limit {};
-        QCOMPARE(getrlimit(RLIMIT_DATA, &limit), 0);
-        const rlimit kept = limit;
-        limit.rlim_cur = DataInUse() + (768ull << 20);
-        QCOMPARE(setrlimit(RLIMIT_DATA, &limit), 0);
-        std::vector<std::string> replies(8);
-        {
-            std::vector<std::thread> clients;
-            for (int client = 0; client < 8; ++client)
-                clients.emplace_back([&, client] {
-                    try {
-                        replies[client] = HandleWriteBatch(config, store, ids[client], { targets[client] })
-                                              .front()
-                                              .body.str();
-                    } catch (const std::bad_alloc&) {
-                        replies[client] = "out of memory";
-                    }
-                });
-            for (std::thread& client : clients)
-                client.join();
-        }
-        QCOMPARE(setrlimit(RLIMIT_DATA, &kept), 0);
-        for (const std::string& reply : replies)
+        for (const std::string& reply : RepliesWithin(768ull << 20, config, store, clients))
             QVERIFY2(reply == "ERROR||the unit's reply would pass 67108864 bytes"
                     || (reply.starts_with("ERROR||statement ")
                         && reply.ends_with(": the units at work on the service hold all the room "
@@ -357,21 +355,8 @@ private Q_SLOTS:
         const std::string target
             = UnitTarget(m_id, uid(), { { "SELECT hex(zeroblob(20000)) AS v" }, { many } })
                   .toStdString();
-        rlimit limit {};
-        QCOMPARE(getrlimit(RLIMIT_DATA, &limit), 0);
-        const rlimit kept = limit;
-        limit.rlim_cur = DataInUse() + (256ull << 20);
-        QCOMPARE(setrlimit(RLIMIT_DATA, &limit), 0);
-        std::string reply;
-        try {
-            reply = HandleWriteBatch(m_config, *m_store, m_id.toStdString(), { target })
-                        .front()
-                        .body.str();
-        } catch (const std::bad_alloc&) {
-            reply = "out of memory";
-        }
-        QCOMPARE(setrlimit(RLIMIT_DATA, &kept), 0);
-        QCOMPARE(reply, std::string("ERROR||statement 2: the statement is longer than 524288 bytes"));
+        QCOMPARE(RepliesWithin(256ull << 20, m_config, *m_store, { { m_id.toStdString(), target } }),
+            std::vector<std::string> { "ERROR||statement 2: the statement is longer than 524288 bytes" });
     }
 
     // In a batch each unit is a savepoint of its own beside the single writes; a unit
