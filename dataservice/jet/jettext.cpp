@@ -107,6 +107,18 @@ inline uint32_t NextKey(std::string_view s, size_t& i)
     return WideKey(s, i);
 }
 
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// Eight ASCII bytes with A-Z made a-z.
+inline uint64_t AsciiLower(uint64_t w)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    const uint64_t pastA = w + kOnes * (0x80 - 'A'); // high bit set from 'A' up
+    const uint64_t pastZ = w + kOnes * (0x80 - 'Z' - 1); // high bit set past 'Z'
+    const uint64_t upper = pastA & ~pastZ & kHighBits;
+    return w | (upper >> 2);
+}
+
 inline bool Continuation(std::string_view s, size_t i)
 {
     return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
@@ -340,6 +352,17 @@ int CompareText(std::string_view a, std::string_view b)
         while (at > 0 && Continuation(a, at));
     }
     size_t i = at, j = at;
+    // Eight ASCII characters at a time while they differ in case only: two ASCII keys are
+    // equal exactly when the characters are, A-Z read as a-z.
+    while (i + 8 <= a.size() && i + 8 <= b.size()) {
+        uint64_t wa, wb;
+        std::memcpy(&wa, a.data() + i, 8);
+        std::memcpy(&wb, b.data() + i, 8);
+        if (((wa | wb) & kHighBits) != 0 || AsciiLower(wa) != AsciiLower(wb))
+            break;
+        i += 8;
+    }
+    j = i;
     while (i < a.size() && j < b.size()) {
         const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[j]);
         if ((ca | cb) < 0x80) {

@@ -303,6 +303,11 @@ private Q_SLOTS:
         row("sharp s", "\xC3\x9F", "t", -1);
         row("long equal prefix, then case", QByteArray(100, 'q') + "A", QByteArray(100, 'q') + "a", 0);
         row("long equal prefix, then digits", QByteArray(100, 'q') + "1", QByteArray(100, 'q') + "2", -1);
+        row("case over sixteen bytes, then a digit", "ABCDEFGHIJKLmnop1", "abcdefghijklMNOP2", -1);
+        row("case over eight bytes, then equal", "ZZZZZZZZaaaa", "zzzzzzzzAAAA", 0);
+        row("at signs are not grave accents", "@@@@@@@@x", "````````x", -1);
+        row("brackets are not braces", "[[[[[[[[x", "{{{{{{{{x", -1);
+        row("eight ASCII, then a letter past ASCII", "ABCDEFGH\xC3\xA9", "abcdefgh\xC3\x89", 0);
         row("eight bytes equal, the ninth inside a character",
             "12345678\xC3\xA8", "12345678\xC3\xA9", -1);
     }
@@ -323,7 +328,8 @@ private Q_SLOTS:
     {
         static const char* const kPieces[] = { "a", "A", "b", " ", "!", "~", "0", "9", "\xC3\xA9",
             "\xC3\x89", "\xC3\xA8", "\xC3", "\xA9", "\x80", "\xE2\x82\xAC", "\xE2\x82", "\xFF",
-            "\xE9", "\xC5\xBC", "\xF0\x9F\x98\x80", "\t", "\x7F" };
+            "\xE9", "\xC5\xBC", "\xF0\x9F\x98\x80", "\t", "\x7F", "Smith, Jo", "SMITH, JO", "@[`{",
+            "Z" };
         const auto characters = [](const std::string& s) {
             std::vector<std::string> out;
             for (size_t i = 0; i < s.size();) {
