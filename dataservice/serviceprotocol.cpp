@@ -942,7 +942,9 @@ void RunUnit(
     if (reply.size() > config.maxReplyBytes)
         return fail(tooLarge(), "failed");
     if (!RecordUnit(conn, uid, reply, digest, error))
-        return fail(ErrorReply(error), "failed");
+        return fail(ErrorReply((sqlite3_errcode(conn.db) & 0xff) == SQLITE_FULL ? FullReason(config)
+                                                                              : error),
+            "failed");
     if (!scope.commit()) {
         error = EngineError(config, conn, sqlite3_errcode(conn.db));
         fail(ErrorReply(error), "failed");
