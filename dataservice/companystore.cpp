@@ -19,8 +19,10 @@
 #include <random>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -34,6 +36,7 @@ constexpr int kIdAlphabetSize = int(kIdAlphabet.size());
 constexpr std::size_t kIdLength = 20;
 constexpr int kIdTagLength = 8;
 constexpr const char* kIdKeyFile = ".companyids.key";
+constexpr const char* kFolderLockFile = ".dataservice.lock";
 constexpr std::size_t kIdKeyBytes = 32;
 
 // The company databases of a folder (the shared translations not counted).
@@ -97,8 +100,9 @@ bool LoadIdKey(
     std::string fresh;
     while (fresh.size() < kIdKeyBytes)
         fresh += static_cast<char>(random() & 0xff);
-    const std::string temp = path + ".new";
-    ::unlink(temp.c_str());
+    // Written whole under a name of this process's own, then linked in place: a link never
+    // replaces a key another process made meanwhile (whose ids it may have handed out).
+    const std::string temp = path + ".new." + std::to_string(::getpid()) + "." + RandomIdText(8);
     const int out
         = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (out < 0) {
@@ -112,13 +116,16 @@ bool LoadIdKey(
     // The rename reaches the disk with the folder's own fsync.
     const std::string folder = fs::path(path).parent_path().string();
     const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool durable = written && ::rename(temp.c_str(), path.c_str()) == 0 && dir >= 0
-        && ::fsync(dir) == 0;
+    const bool linked = written && ::link(temp.c_str(), path.c_str()) == 0;
+    const int linkError = errno;
+    ::unlink(temp.c_str());
+    const bool durable = linked && dir >= 0 && ::fsync(dir) == 0;
     if (dir >= 0)
         ::close(dir);
+    if (written && !linked && linkError == EEXIST)
+        return LoadIdKey(path, key, error, false, made);
     if (!durable) {
-        error = "cannot make " + path + ": " + std::strerror(errno);
-        ::unlink(temp.c_str());
+        error = "cannot make " + path + ": " + std::strerror(linked ? errno : linkError);
         return false;
     }
     key = std::move(fresh);
@@ -127,6 +134,34 @@ bool LoadIdKey(
 }
 
 } // namespace
+
+bool LockDataFolder(const std::string& dataDir, std::string& error)
+{
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    const std::string path = dataDir + "/" + kFolderLockFile;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        char holder[32] = {};
+        const ssize_t got = ::pread(fd, holder, sizeof holder - 1, 0);
+        std::string pid(holder, got > 0 ? static_cast<std::size_t>(got) : 0);
+        while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' '))
+            pid.pop_back();
+        ::close(fd);
+        error = "another data service uses the data folder " + dataDir + " (process "
+            + (pid.empty() ? std::string("?") : pid)
+            + "): one service a data folder; stop that one first";
+        return false;
+    }
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0)
+        [[maybe_unused]] const auto wrote = ::pwrite(fd, pid.data(), pid.size(), 0);
+    return true; // held open until the process ends, however it ends
+}
 
 std::string RandomIdText(std::size_t length, std::string_view alphabet)
 {
@@ -212,6 +247,16 @@ const char* const kRefusedFunctions[]
 const char* const kRefusedTables[]
     = { "sqlite_dbpage", "sqlite_dbdata", "sqlite_dbptr", "dbstat", "sqlite_stmt" };
 
+// The word a client sent, from the authorizer's action: SQLite says "BEGIN" for SAVEPOINT
+// and for BEGIN, "COMMIT" for END.
+const char* TransactionWord(int action, const char* operation)
+{
+    const std::string_view op = operation ? operation : "";
+    if (action == SQLITE_SAVEPOINT)
+        return op == "BEGIN" ? "SAVEPOINT" : op == "RELEASE" ? "RELEASE" : "ROLLBACK TO";
+    return op == "BEGIN" ? "BEGIN" : op == "COMMIT" ? "COMMIT" : "ROLLBACK";
+}
+
 // Signed requests may create, alter and drop their own tables, as the maker's service
 // lets them; what reaches other files or the engine's settings is refused.
 int Authorize(void* data, int action, const char* arg1, const char* arg2, const char*, const char*)
@@ -235,6 +280,15 @@ int Authorize(void* data, int action, const char* arg1, const char* arg2, const 
     case SQLITE_PRAGMA:
         conn->refusal = "PRAGMA is not allowed";
         return SQLITE_DENY;
+    // Known from the statement SQLite will run, whatever bytes stood before its word.
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+        if (conn->ownStatements)
+            return SQLITE_OK;
+        conn->transactionWord = TransactionWord(action, arg1);
+        conn->refusal = std::string(conn->transactionWord)
+            + " is not allowed: each request runs in a transaction of the service's own";
+        return SQLITE_DENY;
     case SQLITE_FUNCTION:
         // The function's name is the second text; the first is always null.
         if (Listed(kRefusedFunctions, arg2)) {
@@ -255,6 +309,19 @@ int Authorize(void* data, int action, const char* arg1, const char* arg2, const 
         return SQLITE_OK;
     }
 }
+
+} // namespace
+
+bool OwnTransactionStatement(ServiceConnection& conn, const char* sql)
+{
+    const bool was = conn.ownStatements;
+    conn.ownStatements = true;
+    const bool ok = sqlite3_exec(conn.db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    conn.ownStatements = was;
+    return ok;
+}
+
+namespace {
 
 int ProgressAt(ServiceConnection* conn, std::chrono::steady_clock::time_point now)
 {
@@ -584,8 +651,40 @@ void CheckClockEvery(ServiceConnection& conn, int steps)
     sqlite3_progress_handler(conn.db, steps, Progress, &conn);
 }
 
-std::unique_ptr<ServiceConnection> OpenServiceConnection(
-    const std::string& path, int busyTimeoutMs, bool guarded, std::string* error, bool readOnly)
+// The file's pages at most mostMegabytes (SQLite's max_page_count, of this connection).
+bool BoundFile(sqlite3* db, int mostMegabytes, std::string* error)
+{
+    sqlite3_stmt* size = nullptr;
+    long long pageBytes = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &size, nullptr) == SQLITE_OK
+        && sqlite3_step(size) == SQLITE_ROW)
+        pageBytes = sqlite3_column_int64(size, 0);
+    sqlite3_finalize(size);
+    if (pageBytes <= 0) {
+        if (error)
+            *error = sqlite3_errmsg(db);
+        return false;
+    }
+    const long long pages = static_cast<long long>(mostMegabytes) * 1024 * 1024 / pageBytes;
+    return Exec(db, ("PRAGMA max_page_count = " + std::to_string(pages)).c_str(), error);
+}
+
+std::string FullReason(const ServiceConfig& config)
+{
+    // Past the limit SQLite says "full" with room left on the disk.
+    constexpr unsigned long long kRoomOfAFullDisk = 16ull * 1024 * 1024;
+    struct statvfs disk;
+    if (::statvfs(config.dataDir.c_str(), &disk) == 0
+        && static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize > kRoomOfAFullDisk)
+        return "the company's file has reached its limit of "
+            + std::to_string(config.companyFileMegabytes)
+            + " MB (CompanyFileMegabytes in [DataService] of the service's settings): nothing "
+              "was written; delete rows the company no longer needs, or have the limit raised";
+    return "the data service's disk is full: nothing was written";
+}
+
+std::unique_ptr<ServiceConnection> OpenServiceConnection(const std::string& path,
+    int busyTimeoutMs, bool guarded, std::string* error, bool readOnly, int mostMegabytes)
 {
     auto conn = std::make_unique<ServiceConnection>();
     // One connection serves one request at a time, so SQLite's own mutex is not needed.
@@ -612,6 +711,8 @@ std::unique_ptr<ServiceConnection> OpenServiceConnection(
         return nullptr;
     conn->readOnly = readOnly;
     if (readOnly && !Exec(conn->db, "PRAGMA query_only=1", error))
+        return nullptr;
+    if (mostMegabytes > 0 && !BoundFile(conn->db, mostMegabytes, error))
         return nullptr;
     conn->stop = { [](void* data) { return Progress(data) != 0; }, conn.get() };
     jet::RegisterExtensions(conn->db, guarded ? &conn->stop : nullptr);
@@ -651,7 +752,7 @@ CompanyStore::Lease::~Lease()
     m_conn->handedOver = false;
     // A statement that failed half-way must not leave its transaction to the next request.
     if (!sqlite3_get_autocommit(m_conn->db))
-        sqlite3_exec(m_conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        OwnTransactionStatement(*m_conn, "ROLLBACK");
     std::lock_guard lock(m_pool->mutex);
     if (m_pool->idle.size() < m_pool->keep)
         m_pool->idle.push_back(std::move(m_conn));
@@ -903,8 +1004,8 @@ CompanyStore::Lease CompanyStore::acquire(std::string_view id, std::string* erro
     if (!lease.m_conn) {
         std::string message;
         // The shared translations are every company's: no request changes them.
-        lease.m_conn = OpenServiceConnection(
-            lease.m_pool->path, m_config.busyTimeoutMs, true, &message, id == kTranslationId);
+        lease.m_conn = OpenServiceConnection(lease.m_pool->path, m_config.busyTimeoutMs, true,
+            &message, id == kTranslationId, m_config.companyFileMegabytes);
         if (lease.m_conn) {
             LimitStatements(lease.m_conn->db, m_config);
             lease.m_conn->gate = &m_gate;

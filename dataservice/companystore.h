@@ -24,6 +24,11 @@
 // [A-Za-z0-9_-]{1,32}: checked before any file is named, so no id reaches outside the folder.
 bool ValidCompanyId(std::string_view id);
 
+// One service a data folder: two would each make the folder's key and shared files and
+// hand out ids the other refuses. Takes the folder's lock (flock on .dataservice.lock, held
+// until the process ends); false, saying which process holds it, when another does.
+bool LockDataFolder(const std::string& dataDir, std::string& error);
+
 // The letters and digits of company ids and short-link tokens.
 inline constexpr std::string_view kIdAlphabet
     = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -122,6 +127,10 @@ struct ServiceConnection {
     // Set while the service runs its own statements on its record of write units, which
     // the authorizer keeps from every request's.
     bool ownStatements = false;
+    // The transaction word the authorizer refused in the last statement ("COMMIT",
+    // "SAVEPOINT", ...), none when it refused none: every request runs inside the service's
+    // own transaction, which a word of the client's would end or split.
+    const char* transactionWord = nullptr;
     // The gate the statements pass (request connections of workers; none on an I/O
     // thread, whose budget is shorter), and the running statement's place at it.
     StatementGate* gate = nullptr;
@@ -155,6 +164,15 @@ struct ServiceConnection {
 // given up, and it is fresh at the gate.
 void BeginStatement(ServiceConnection& conn, int deadlineMs);
 
+// One of the service's own statements that begin, split or end a transaction (BEGIN
+// IMMEDIATE, SAVEPOINT request, COMMIT, ...) on conn, which the authorizer lets through
+// only from here: false when SQLite failed it.
+bool OwnTransactionStatement(ServiceConnection& conn, const char* sql);
+
+// Why a write failed with SQLITE_FULL, in words: the company's file at its limit
+// (CompanyFileMegabytes), or the data folder's disk full.
+std::string FullReason(const ServiceConfig& config);
+
 // The CPU time the calling thread has used.
 std::chrono::nanoseconds ThreadCpuTime();
 
@@ -187,8 +205,9 @@ void TightenDataFiles(const std::string& dataDir);
 
 // Opens a database file for the service (no creation). Null with a message on failure.
 // readOnly: the engine refuses every write (PRAGMA query_only).
+// mostMegabytes: how far the file may grow on this connection (0: as far as the disk).
 std::unique_ptr<ServiceConnection> OpenServiceConnection(const std::string& path, int busyTimeoutMs,
-    bool guarded, std::string* error, bool readOnly = false);
+    bool guarded, std::string* error, bool readOnly = false, int mostMegabytes = 0);
 
 class CompanyStore {
 public:

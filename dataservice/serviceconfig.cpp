@@ -125,6 +125,7 @@ ServiceConfig LoadServiceConfig()
     c.busyTimeoutMs = IntValue("BusyTimeoutMs", c.busyTimeoutMs);
     c.headerTimeoutMs = IntValue("HeaderTimeoutMs", c.headerTimeoutMs);
     c.newIdsPerMinute = IntValue("NewIdsPerMinute", c.newIdsPerMinute);
+    c.companyFileMegabytes = IntValue("CompanyFileMegabytes", c.companyFileMegabytes);
     const QString listen
         = installation::Value(QStringLiteral("DataService"), QStringLiteral("Listen")).toString();
     if (!listen.isEmpty())

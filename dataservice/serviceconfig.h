@@ -29,6 +29,9 @@ struct ServiceConfig {
     int headerTimeoutMs = 15000;
     // New company ids one client address may take a minute (and at once).
     int newIdsPerMinute = 10;
+    // The most one company's file may grow to (SQLite's max_page_count): a write past it is
+    // refused in words, and no company fills the disk the others write on.
+    int companyFileMegabytes = 4096;
     // --new-id-key: a missing key of issued ids is made again although companies exist.
     bool newIdKey = false;
 

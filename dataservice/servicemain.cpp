@@ -127,8 +127,12 @@ int main(int argc, char** argv)
             "signs under each company's key are)\n",
             qPrintable(installation::File()));
 
-    CompanyStore store(config);
     std::string error;
+    if (!exec && !LockDataFolder(data, error)) {
+        std::fprintf(stderr, "dataservice: %s\n", error.c_str());
+        return 1;
+    }
+    CompanyStore store(config);
     std::string notice;
     if (!store.prepare(&error, &notice)) {
         std::fprintf(stderr, "dataservice: %s\n", error.c_str());

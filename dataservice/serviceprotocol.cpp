@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -191,13 +192,17 @@ std::string ErrorReply(std::string_view message)
     return out;
 }
 
-// The first keyword, past blanks and comments; end (if given) is where its reading stopped.
+// The first keyword, past what the translator skips (blanks, control bytes, comments) and
+// a UTF-8 byte-order mark; end (if given) is where its reading stopped. Only a guess of the
+// request's kind for its route: what runs is known from the prepared statement.
 std::string FirstKeyword(std::string_view sql, std::size_t* end)
 {
     std::size_t i = 0;
     while (i < sql.size()) {
-        if (std::isspace(static_cast<unsigned char>(sql[i]))) {
+        if (static_cast<unsigned char>(sql[i]) <= ' ') {
             ++i;
+        } else if (sql.substr(i, 3) == "\xEF\xBB\xBF") {
+            i += 3;
         } else if (sql.substr(i, 2) == "--") {
             const auto nl = sql.find('\n', i);
             i = nl == std::string_view::npos ? sql.size() : nl + 1;
@@ -244,6 +249,8 @@ std::string EngineError(const ServiceConfig& config, ServiceConnection& conn, in
     if ((rc & 0xff) == SQLITE_INTERRUPT)
         return "the statement ran past its deadline of "
             + std::to_string(config.statementDeadlineMs) + " ms";
+    if ((rc & 0xff) == SQLITE_FULL)
+        return FullReason(config);
     return sqlite3_errmsg(conn.db);
 }
 
@@ -260,6 +267,7 @@ bool PrepareOne(
     const ServiceConfig& config, ServiceConnection& conn, std::string_view jetSql, Prepared& p)
 {
     conn.refusal.clear();
+    conn.transactionWord = nullptr;
     BeginStatement(conn, config.statementDeadlineMs);
     // The same text passed every check below when it was kept; SQLite prepares it again
     // itself (authorizer included) when the schema has changed since.
@@ -377,18 +385,18 @@ void AppendColumnValue(Out& out, sqlite3_stmt* stmt, int i, bool isDate, bool br
 // the transaction of a batch of writes.
 class WriteScope {
 public:
-    explicit WriteScope(sqlite3* db) : m_db(db), m_nested(!sqlite3_get_autocommit(db)) { }
+    explicit WriteScope(ServiceConnection& conn)
+        : m_conn(conn), m_nested(!sqlite3_get_autocommit(conn.db))
+    {
+    }
     bool begin() { return Exec(m_nested ? "SAVEPOINT request" : "BEGIN IMMEDIATE"); }
     bool commit() { return Exec(m_nested ? "RELEASE request" : "COMMIT"); }
     // Fails harmlessly where SQLite already rolled back the whole transaction.
     void rollback() { Exec(m_nested ? "ROLLBACK TO request; RELEASE request" : "ROLLBACK"); }
 
 private:
-    bool Exec(const char* sql)
-    {
-        return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    sqlite3* m_db;
+    bool Exec(const char* sql) { return OwnTransactionStatement(m_conn, sql); }
+    ServiceConnection& m_conn;
     bool m_nested;
 };
 
@@ -399,7 +407,7 @@ std::string StepAll(const ServiceConfig& config, ServiceConnection& conn, sqlite
     OnRow onRow, bool* stopped)
 {
     const bool writes = !sqlite3_stmt_readonly(stmt);
-    WriteScope scope(conn.db);
+    WriteScope scope(conn);
     if (writes && !scope.begin())
         return EngineError(config, conn, sqlite3_errcode(conn.db));
     int rc;
@@ -437,7 +445,7 @@ std::string RunSettings(const ServiceConfig& config, ServiceConnection& conn, co
         return ErrorReply("CNT is not a count of pairs");
     conn.deadline
         = std::chrono::steady_clock::now() + std::chrono::milliseconds(config.statementDeadlineMs);
-    WriteScope scope(conn.db);
+    WriteScope scope(conn);
     if (!scope.begin())
         return ErrorReply(EngineError(config, conn, sqlite3_errcode(conn.db)));
     Prepared del;
@@ -686,16 +694,42 @@ bool SubstituteValues(std::string_view sql, int current, const std::vector<std::
         }
         out += literals[static_cast<std::size_t>(k - 1)];
         i = close + 2;
+        // A value spliced in many times is refused as it grows past what may be prepared,
+        // not once its copies are all made.
+        if (out.size() > kLongestStatementBytes) {
+            error = "the statement is longer than " + std::to_string(kLongestStatementBytes)
+                + " bytes";
+            return false;
+        }
     }
     return true;
 }
 
-bool IsTransactionWord(std::string_view word)
-{
-    static constexpr std::string_view kWords[]
-        = { "BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE" };
-    return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
-}
+// What one unit holds of the room the units at work share (UnitRoom), given back when it
+// ends.
+class UnitRoomHeld {
+public:
+    explicit UnitRoomHeld(const ServiceConfig& config) : m_config(config) { }
+    ~UnitRoomHeld() { GiveUnitRoom(m_counted); }
+    UnitRoomHeld(const UnitRoomHeld&) = delete;
+    UnitRoomHeld& operator=(const UnitRoomHeld&) = delete;
+    // False when the unit's values and literals, bytes in all, do not fit beside the
+    // others'.
+    bool holdUpTo(std::size_t bytes)
+    {
+        const std::size_t counted = bytes > kUnitOwnRoom ? bytes - kUnitOwnRoom : 0;
+        if (counted <= m_counted)
+            return true;
+        if (!TakeUnitRoom(counted - m_counted, m_config))
+            return false;
+        m_counted = counted;
+        return true;
+    }
+
+private:
+    const ServiceConfig& m_config;
+    std::size_t m_counted = 0;
+};
 
 struct UnitStep {
     long long rows = 0; // changed, or returned by a read
@@ -703,31 +737,39 @@ struct UnitStep {
     std::string value; // the first row's first column, as a SIN reply shows it
     std::string literal; // the same for {{k}}
     bool tooLarge = false; // the first value would not fit the reply: not read
+    bool noRoom = false; // nor beside the other units at work: not read
 };
 
 // One statement of a unit, in the unit's transaction; the error, empty when it ran.
-// room: the bytes its first value may take in the reply.
+// room: the bytes its first value may take in the reply; held: what the unit holds so
+// far, with the shared room it took.
 std::string RunUnitStatement(const ServiceConfig& config, ServiceConnection& conn,
-    std::string_view jetSql, UnitStep& step, std::size_t room)
+    std::string_view jetSql, UnitStep& step, std::size_t room, std::size_t held,
+    UnitRoomHeld& shared)
 {
     const auto deadline = conn.deadline; // the whole unit's, which PrepareOne would renew
     Prepared p;
     const bool prepared = PrepareOne(config, conn, jetSql, p);
     conn.deadline = deadline;
+    // The unit is the transaction: one of the client's own would end it half way.
+    if (!prepared && conn.transactionWord)
+        return std::string(conn.transactionWord) + " is not allowed inside a unit";
     if (!prepared)
         return p.error;
-    // The unit is the transaction: one of the client's own would end it half way.
-    const std::string word = FirstKeyword(sqlite3_sql(p.stmt));
-    if (IsTransactionWord(word))
-        return word + " is not allowed inside a unit";
     const bool reads = sqlite3_stmt_readonly(p.stmt);
     const sqlite3_int64 before = sqlite3_total_changes64(conn.db);
     long long returned = 0;
     int rc;
     while ((rc = sqlite3_step(p.stmt)) == SQLITE_ROW) {
         if (returned++ == 0 && sqlite3_column_count(p.stmt) > 0) {
-            if (static_cast<std::size_t>(sqlite3_column_bytes(p.stmt, 0)) > room) {
+            const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(p.stmt, 0));
+            if (bytes > room) {
                 step.tooLarge = true;
+                return {};
+            }
+            // The value and its literal, each about its size.
+            if (!shared.holdUpTo(held + 2 * bytes + 64)) {
+                step.noRoom = true;
                 return {};
             }
             step.hasRow = true;
@@ -820,7 +862,7 @@ void RunUnit(
     const std::string_view uid = query.value("uid");
     conn.deadline
         = std::chrono::steady_clock::now() + std::chrono::milliseconds(config.statementDeadlineMs);
-    WriteScope scope(conn.db);
+    WriteScope scope(conn);
     if (!scope.begin()) {
         out.outcome = "failed";
         out.body = ErrorReply(EngineError(config, conn, sqlite3_errcode(conn.db)));
@@ -860,6 +902,7 @@ void RunUnit(
     // the reply's cap as the unit runs, not once every statement's value is held.
     std::size_t held = 0;
     std::size_t heldLiterals = 0;
+    UnitRoomHeld shared(config);
     const auto tooLarge = [&] {
         return ErrorReply(
             "the unit's reply would pass " + std::to_string(config.maxReplyBytes) + " bytes");
@@ -870,12 +913,17 @@ void RunUnit(
         if (!SubstituteValues(query.utf8(*unit.statements[i]), static_cast<int>(i + 1), literals,
                 hasRow, sql, error))
             return fail(ErrorReply("statement " + number + ": " + error), "failed");
-        error = RunUnitStatement(
-            config, conn, sql, steps[i], config.maxReplyBytes - std::min(held, config.maxReplyBytes));
+        error = RunUnitStatement(config, conn, sql, steps[i],
+            config.maxReplyBytes - std::min(held, config.maxReplyBytes), held + heldLiterals, shared);
         if (!error.empty())
             return fail(ErrorReply("statement " + number + ": " + error), "failed");
         if (steps[i].tooLarge)
             return fail(tooLarge(), "failed");
+        if (steps[i].noRoom)
+            return fail(ErrorReply("statement " + number
+                            + ": the units at work on the service hold all the room for values "
+                              "now; nothing was written: send it again in a moment"),
+                "failed");
         if (unit.guards[i] >= 0 && steps[i].rows != unit.guards[i])
             return fail("GUARD||" + number + "||" + std::to_string(steps[i].rows), "guard " + number);
         held += steps[i].value.size() + 24;
@@ -894,7 +942,9 @@ void RunUnit(
     if (reply.size() > config.maxReplyBytes)
         return fail(tooLarge(), "failed");
     if (!RecordUnit(conn, uid, reply, digest, error))
-        return fail(ErrorReply(error), "failed");
+        return fail(ErrorReply((sqlite3_errcode(conn.db) & 0xff) == SQLITE_FULL ? FullReason(config)
+                                                                              : error),
+            "failed");
     if (!scope.commit()) {
         error = EngineError(config, conn, sqlite3_errcode(conn.db));
         fail(ErrorReply(error), "failed");
@@ -1060,21 +1110,9 @@ ServiceReply StatementPage(const ServiceConfig& config, CompanyStore& store, con
     return reply;
 }
 
-// A statement that begins or ends a transaction of the client's own: never inside a batch.
-bool ClientTransaction(const Query& query)
-{
-    const std::string_view action = query.value("axn");
-    if (action == "OPT" || action == "UNI" || action == "UNQ")
-        return false;
-    return IsTransactionWord(query.firstKeyword("q"));
-}
-
-bool Exec(sqlite3* db, const char* sql)
-{
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-// The batch's jobs (indexes into queries and replies, in order) on one connection. No job
+// The batch's jobs (indexes into queries and replies, in order) on one connection, in one
+// transaction: a client's own transaction word is refused as its statement is prepared
+// (the authorizer), so none ends or splits it. No job
 // is begun after stopAt once one has run, but the jobs a rollback undid are done again
 // whatever the time: the rest are left for the caller, and the first of them is returned
 // (queries.size() when all ran).
@@ -1088,18 +1126,9 @@ std::size_t RunBatch(const ServiceConfig& config, ServiceConnection& conn,
     while (!jobs.empty()) {
         if (mustRun == 0 && pastBudget())
             return jobs.front();
-        if (ClientTransaction(queries[jobs.front()])) {
-            mustRun = 0;
-            // On its own, as before batches: a BEGIN it leaves open is rolled back after it.
-            RunStatement(config, conn, queries[jobs.front()], replies[jobs.front()]);
-            if (!sqlite3_get_autocommit(conn.db))
-                Exec(conn.db, "ROLLBACK");
-            jobs.erase(jobs.begin());
-            continue;
-        }
         conn.deadline = std::chrono::steady_clock::now()
             + std::chrono::milliseconds(config.statementDeadlineMs);
-        if (!Exec(conn.db, "BEGIN IMMEDIATE")) {
+        if (!OwnTransactionStatement(conn, "BEGIN IMMEDIATE")) {
             const std::string error = EngineError(config, conn, sqlite3_errcode(conn.db));
             for (std::size_t job : jobs)
                 FailBeforeUnit(replies[job], "failed", error);
@@ -1107,7 +1136,7 @@ std::size_t RunBatch(const ServiceConfig& config, ServiceConnection& conn,
         }
         std::size_t done = 0;
         bool lost = false;
-        for (; done < jobs.size() && !ClientTransaction(queries[jobs[done]]); ++done) {
+        for (; done < jobs.size(); ++done) {
             if (done >= std::max<std::size_t>(mustRun, 1) && pastBudget())
                 break;
             RunStatement(config, conn, queries[jobs[done]], replies[jobs[done]]);
@@ -1123,9 +1152,9 @@ std::size_t RunBatch(const ServiceConfig& config, ServiceConnection& conn,
             mustRun = done;
             continue;
         }
-        if (!Exec(conn.db, "COMMIT")) {
+        if (!OwnTransactionStatement(conn, "COMMIT")) {
             const std::string error = EngineError(config, conn, sqlite3_errcode(conn.db));
-            Exec(conn.db, "ROLLBACK");
+            OwnTransactionStatement(conn, "ROLLBACK");
             for (std::size_t k = 0; k < done; ++k)
                 FailBeforeUnit(replies[jobs[k]], "failed", error);
         }
@@ -1140,6 +1169,26 @@ std::size_t RunBatch(const ServiceConfig& config, ServiceConnection& conn,
 void AppendNumber(std::string& out, double value)
 {
     AppendNumberTo(out, value);
+}
+
+namespace {
+std::atomic<std::size_t> gUnitRoomHeld { 0 };
+}
+
+bool TakeUnitRoom(std::size_t bytes, const ServiceConfig& config)
+{
+    const std::size_t total = 2 * config.maxReplyBytes;
+    std::size_t now = gUnitRoomHeld.load(std::memory_order_relaxed);
+    do {
+        if (bytes > total || now > total - bytes)
+            return false;
+    } while (!gUnitRoomHeld.compare_exchange_weak(now, now + bytes, std::memory_order_relaxed));
+    return true;
+}
+
+void GiveUnitRoom(std::size_t bytes)
+{
+    gUnitRoomHeld.fetch_sub(bytes, std::memory_order_relaxed);
 }
 
 ReplyChain RunSelect(

@@ -17,6 +17,15 @@
 // batch is 1.5 KB): one past it is refused before it is translated.
 inline constexpr std::size_t kLongestStatementBytes = 512 * 1024;
 
+// The room the write units at work share for the values they hold and the literals they
+// hand on: as much as one unit may hold (twice MaxReplyBytes, its values and its
+// literals), so the units of many clients at once hold no more than one. A unit's first
+// kUnitOwnRoom bytes are its own: a station's units, of a few short values, never meet a
+// large one's. Take false when bytes do not fit beside what the others hold.
+inline constexpr std::size_t kUnitOwnRoom = 64 * 1024;
+bool TakeUnitRoom(std::size_t bytes, const ServiceConfig& config);
+void GiveUnitRoom(std::size_t bytes);
+
 // The status of a write unit's reply (UNI, UNQ) when it failed before its id was looked up
 // or its transaction's end is not known (the file, BEGIN, COMMIT, memory): whether an
 // earlier send of it was applied is not known, so it is no answer, not a refusal.

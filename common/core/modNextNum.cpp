@@ -25,19 +25,39 @@ struct Counter {
     Missing missing;
     bool sixteenBit;
     const char* name; // what the user knows the number as
+    // Where the numbers it handed out are stored: a counter made again (a company restored
+    // or brought from an older file) starts past them, never at a number in use.
+    const char* table = nullptr;
+    const char* column = nullptr;
 };
 
 constexpr Counter kInvoice { "InvoiceNum", 0, Missing::NotCreated, false, "invoice number" };
 constexpr Counter kOrder { "OrderNum", 0, Missing::NotCreated, false, "trip number" };
 constexpr Counter kReservation { "ReservationNum", 1, Missing::WhenAbsent, false,
-    "reservation number" };
+    "reservation number", "Reservations", "ID" };
 constexpr Counter kReceipt { "ReceiptNum", 1000, Missing::WhenNotPositive, false,
-    "receipt number" };
-constexpr Counter kVehicle { "VehicleNum", 1, Missing::WhenNotPositive, true, "vehicle number" };
-constexpr Counter kVendor { "VendorNum", 1, Missing::WhenAbsent, true, "driver or vendor number" };
+    "receipt number", "ARReceipts", "ReceiptNum" };
+constexpr Counter kVehicle { "VehicleNum", 1, Missing::WhenNotPositive, true, "vehicle number",
+    "VehicleMaster", "Vehicle" };
+constexpr Counter kVendor { "VendorNum", 1, Missing::WhenAbsent, true, "driver or vendor number",
+    "VendorMaster", "VendorID" };
 constexpr Counter kPassenger { "PassengerNum", 1, Missing::WhenNotPositive, true,
-    "passenger number" };
-constexpr Counter kPayment { "PaymentNum", 1, Missing::WhenNotPositive, true, "payment number" };
+    "passenger number", "PassPickupLocation", "PassengerID" };
+constexpr Counter kPayment { "PaymentNum", 1, Missing::WhenNotPositive, true, "payment number",
+    "PaymentsHeader", "PaymentID" };
+
+// The value a counter is made with: its start, or one past the largest whole number stored
+// in its table when that is higher (ids typed as text read as Val reads them; a number past
+// what a counter holds is left out, as no raise could follow it).
+QString SeedValueSQL(const Counter& c)
+{
+    if (!c.table)
+        return QString::number(c.start);
+    return QStringLiteral("(SELECT IIf(Max(Val(%1)) IS NULL OR Int(Max(Val(%1))) < %3, %3, "
+                          "Int(Max(Val(%1))) + 1) FROM %2 WHERE Val(%1) < 2147483647)")
+        .arg(QString::fromLatin1(c.column), QString::fromLatin1(c.table))
+        .arg(c.start);
+}
 
 // The start of every message about the counter, in the user's words.
 QString CounterFailure(const Counter& c)
@@ -66,15 +86,14 @@ QStringList PrepareStatements(const Counter& c)
     QStringList statements;
     if (c.missing == Missing::NotCreated)
         return statements;
+    const QString seed = SeedValueSQL(c);
     statements << QStringLiteral("INSERT INTO NextNumber (Type, NextNum) SELECT %1, %2 WHERE NOT "
                                  "EXISTS (SELECT 1 FROM NextNumber WHERE Type = %1)")
-                      .arg(type)
-                      .arg(c.start);
+                      .arg(type, seed);
     if (c.missing == Missing::WhenNotPositive)
         statements << QStringLiteral("UPDATE NextNumber SET NextNum = %2 WHERE Type = %1 AND "
                                      "(NextNum IS NULL OR Val(NextNum) <= 0)")
-                          .arg(type)
-                          .arg(c.start);
+                          .arg(type, seed);
     return statements;
 }
 

@@ -595,13 +595,7 @@ void RoundFn(sqlite3_context* ctx, int argc, Args argv)
 
 void Collation(sqlite3* db)
 {
-    sqlite3_create_collation_v2(
-        db, kCollation, SQLITE_UTF8, nullptr,
-        [](void*, int la, const void* a, int lb, const void* b) {
-            return CompareText(std::string_view(static_cast<const char*>(a), size_t(la)),
-                std::string_view(static_cast<const char*>(b), size_t(lb)));
-        },
-        nullptr);
+    sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF8, nullptr, CompareTextCollation, nullptr);
 }
 
 // A call that cannot have its memory ends in an error of the statement, never of the service.

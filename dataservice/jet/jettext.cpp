@@ -1,9 +1,12 @@
 #include "jettext.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -13,23 +16,24 @@ namespace {
 
 enum Class : uint32_t { Blank = 0, Punct = 1, Digit = 2, Letter = 3 };
 
-uint32_t MakeKey(Class c, uint32_t v)
+constexpr uint32_t MakeKey(Class c, uint32_t v)
 {
     return (uint32_t(c) << 28) | v;
 }
 
 // Latin-1 letters folded to their plain letter; the variant keeps accents apart.
-uint32_t Latin1LetterKey(uint32_t cp)
-{
-    static const char base[] = "aaaaaaaceeeeiiiidnooooo\0ouuuuyts" // U+00C0..U+00DF
+constexpr char kLatin1Base[] = "aaaaaaaceeeeiiiidnooooo\0ouuuuyts" // U+00C0..U+00DF
                                "aaaaaaaceeeeiiiidnooooo\0ouuuuyty"; // U+00E0..U+00FF
+
+constexpr uint32_t Latin1LetterKey(uint32_t cp)
+{
     const uint32_t i = cp - 0xC0;
-    const char b = base[i];
+    const char b = kLatin1Base[i];
     const uint32_t variant = (i % 32) + 1;
     return MakeKey(Letter, (uint32_t(b) << 8) | variant);
 }
 
-uint32_t KeyOf(uint32_t cp)
+constexpr uint32_t KeyOf(uint32_t cp)
 {
     if (cp < 0x80) {
         if (cp <= ' ' || cp == 0x7F)
@@ -52,18 +56,17 @@ uint32_t KeyOf(uint32_t cp)
     return MakeKey(Letter, 0x10000 + cp);
 }
 
-const std::array<uint32_t, 128>& AsciiKeys()
-{
-    static const std::array<uint32_t, 128> keys = [] {
-        std::array<uint32_t, 128> k {};
-        for (uint32_t c = 0; c < 128; ++c)
-            k[c] = KeyOf(c);
-        return k;
-    }();
-    return keys;
-}
+// Made by the compiler: a function-static table cost a guard's check on every character.
+constexpr std::array<uint32_t, 128> kAsciiKeys = [] {
+    std::array<uint32_t, 128> k {};
+    for (uint32_t c = 0; c < 128; ++c)
+        k[c] = KeyOf(c);
+    return k;
+}();
 
-// Decodes one UTF-8 character; a malformed byte stands for itself as Latin-1.
+// Decodes one UTF-8 character; a malformed byte stands for itself as Latin-1. A byte that is
+// no continuation byte (10xxxxxx) always begins a character: a sequence takes only
+// continuation bytes after its lead.
 uint32_t Next(std::string_view s, size_t& i)
 {
     const auto b0 = static_cast<unsigned char>(s[i]);
@@ -89,14 +92,56 @@ uint32_t Next(std::string_view s, size_t& i)
     return cp;
 }
 
-uint32_t NextKey(std::string_view s, size_t& i)
+[[gnu::noinline]] uint32_t WideKey(std::string_view s, size_t& i)
+{
+    return KeyOf(Next(s, i));
+}
+
+inline uint32_t NextKey(std::string_view s, size_t& i)
 {
     const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
+    if (b < 0x80) [[likely]] {
         ++i;
-        return AsciiKeys()[b];
+        return kAsciiKeys[b];
     }
-    return KeyOf(Next(s, i));
+    return WideKey(s, i);
+}
+
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// Eight ASCII bytes with A-Z made a-z.
+inline uint64_t AsciiLower(uint64_t w)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    const uint64_t pastA = w + kOnes * (0x80 - 'A'); // high bit set from 'A' up
+    const uint64_t pastZ = w + kOnes * (0x80 - 'Z' - 1); // high bit set past 'Z'
+    const uint64_t upper = pastA & ~pastZ & kHighBits;
+    return w | (upper >> 2);
+}
+
+inline bool Continuation(std::string_view s, size_t i)
+{
+    return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
+}
+
+// Where a and b first differ, counted in bytes, 8 at a time.
+inline size_t EqualPrefix(std::string_view a, std::string_view b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t wa, wb;
+        std::memcpy(&wa, a.data() + k, 8);
+        std::memcpy(&wb, b.data() + k, 8);
+        if (wa != wb) {
+            if constexpr (std::endian::native == std::endian::little)
+                return k + size_t(std::countr_zero(wa ^ wb) / 8);
+            break;
+        }
+    }
+    while (k < n && a[k] == b[k])
+        ++k;
+    return k;
 }
 
 void Append(std::string& out, uint32_t cp)
@@ -264,7 +309,7 @@ private:
             ++vi;
             std::vector<uint64_t>& mask = m_ascii[b];
             if (mask.empty())
-                computeMask(AsciiKeys()[b], mask);
+                computeMask(kAsciiKeys[b], mask);
             return mask;
         }
         const uint32_t key = KeyOf(Next(v, vi));
@@ -294,13 +339,53 @@ private:
 
 int CompareText(std::string_view a, std::string_view b)
 {
-    size_t i = 0, j = 0;
+    // The bytes both share order alike; the comparison begins at the character the first
+    // difference falls in. Back from the difference to a byte that begins a character in
+    // both (the start of both, at worst): before it the bytes are the same, so both have
+    // read the same characters up to it.
+    size_t at = EqualPrefix(a, b);
+    if (at == a.size() && at == b.size())
+        return 0;
+    if (at > 0 && (Continuation(a, at) || Continuation(b, at))) {
+        do
+            --at;
+        while (at > 0 && Continuation(a, at));
+    }
+    size_t i = at, j = at;
+    // Eight ASCII characters at a time while they differ in case only: two ASCII keys are
+    // equal exactly when the characters are, A-Z read as a-z.
+    while (i + 8 <= a.size() && i + 8 <= b.size()) {
+        uint64_t wa, wb;
+        std::memcpy(&wa, a.data() + i, 8);
+        std::memcpy(&wb, b.data() + i, 8);
+        if (((wa | wb) & kHighBits) != 0 || AsciiLower(wa) != AsciiLower(wb))
+            break;
+        i += 8;
+    }
+    j = i;
     while (i < a.size() && j < b.size()) {
+        const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[j]);
+        if ((ca | cb) < 0x80) {
+            if (ca != cb) {
+                const uint32_t ka = kAsciiKeys[ca], kb = kAsciiKeys[cb];
+                if (ka != kb)
+                    return ka < kb ? -1 : 1;
+            }
+            ++i;
+            ++j;
+            continue;
+        }
         const uint32_t ka = NextKey(a, i), kb = NextKey(b, j);
         if (ka != kb)
             return ka < kb ? -1 : 1;
     }
     return (i < a.size()) - (j < b.size());
+}
+
+int CompareTextCollation(void*, int la, const void* a, int lb, const void* b)
+{
+    return CompareText(std::string_view(static_cast<const char*>(a), size_t(la)),
+        std::string_view(static_cast<const char*>(b), size_t(lb)));
 }
 
 bool Like(std::string_view value, std::string_view pattern)

@@ -10,6 +10,8 @@ namespace jet {
 // The JETTEXT order: case-insensitive; blank < punctuation and symbols < digits < letters;
 // an accented letter right after its plain letter. A consistent total preorder over UTF-8.
 int CompareText(std::string_view a, std::string_view b);
+// The same as SQLite's collation callback (JETTEXT), without a call between the two.
+int CompareTextCollation(void*, int la, const void* a, int lb, const void* b);
 
 // What a long call asks now and then: true ends it (the statement's deadline has passed, or
 // its time on an I/O thread).

@@ -11,6 +11,7 @@
 #include "testenv.h"
 #include "vberror.h"
 
+#include <map>
 #include <set>
 
 // Settings rows, next numbers and the failed-mail queue against the real data service.
@@ -130,6 +131,54 @@ private Q_SLOTS:
         QCOMPARE(NextReceiptNum(), 1000);
         QCOMPARE(
             Value("SELECT NextNum FROM NextNumber WHERE Type = 'ReceiptNum'"), QString("1001"));
+    }
+
+    // A counter missing from a company (restored, or brought from an older file), or
+    // holding junk, is made one past the numbers its table already holds.
+    void counterMadeAgainStartsPastStoredNumbers_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("stored"); // the statement that stores a number
+        QTest::addColumn<QString>("counter"); // what the counter holds before, "" none
+        QTest::addColumn<int>("next");
+        QTest::newRow("receipt") << "ReceiptNum"
+                                 << "INSERT INTO ARReceipts (InvoiceNum, ReceiptNum) VALUES (7, 1000)"
+                                 << "" << 1001;
+        QTest::newRow("receipt, counter 0")
+            << "ReceiptNum" << "INSERT INTO ARReceipts (InvoiceNum, ReceiptNum) VALUES (7, 1500)"
+            << "0" << 1501;
+        QTest::newRow("receipts below the start")
+            << "ReceiptNum" << "INSERT INTO ARReceipts (InvoiceNum, ReceiptNum) VALUES (7, 12)"
+            << "" << 1000;
+        QTest::newRow("payment") << "PaymentNum"
+                                 << "INSERT INTO PaymentsHeader (PaymentID, Payee) VALUES (1, 'x')"
+                                 << "" << 2;
+        QTest::newRow("reservation") << "ReservationNum"
+                                     << "INSERT INTO Reservations (ID) VALUES (41)" << "" << 42;
+        QTest::newRow("vendor") << "VendorNum"
+                                << "INSERT INTO VendorMaster (VendorID) VALUES ('17')" << "" << 18;
+        QTest::newRow("passenger, typed ids")
+            << "PassengerNum"
+            << "INSERT INTO PassPickupLocation (PassengerID) VALUES ('2500'), ('Smith'), ('99.5')"
+            << "" << 2501;
+    }
+    void counterMadeAgainStartsPastStoredNumbers()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, stored);
+        QFETCH(QString, counter);
+        QFETCH(int, next);
+        ExecuteOnlineSQL(gstrCompanyID, stored);
+        ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM NextNumber WHERE Type = '" + type + "'");
+        if (!counter.isEmpty())
+            ExecuteOnlineSQL(gstrCompanyID,
+                "INSERT INTO NextNumber VALUES ('" + type + "', " + counter + ")");
+        const std::map<QString, int (*)()> take = { { "ReceiptNum", NextReceiptNum },
+            { "PaymentNum", NextPaymentNum }, { "ReservationNum", NextReservationNum },
+            { "VendorNum", NextVendorNum }, { "PassengerNum", NextPassengerNum } };
+        QCOMPARE(take.at(type)(), next);
+        QCOMPARE(take.at(type)(), next + 1);
+        QCOMPARE(Value("SELECT Count(*) FROM NextNumber WHERE Type = '" + type + "'"), QString("1"));
     }
 
     void junkCounterIsSetNotDuplicated()

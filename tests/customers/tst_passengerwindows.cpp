@@ -263,9 +263,10 @@ private Q_SLOTS:
         w.cmdRefresh->click();
         QStringList found = PassengerIds(w.CustomGrid1);
         found.removeAll(QString()); // rows the editor tests added
+        // The fixture's three; the editor tests' passengers are numbered past them.
         QStringList wanted;
         for (const QString& id : found)
-            if (id.toInt() > 100 && id.toInt() < 200)
+            if (id.toInt() >= 101 && id.toInt() <= 103)
                 wanted.append(id);
         QCOMPARE(wanted, ids);
     }

@@ -4,6 +4,9 @@
 #include "testenv.h"
 
 #include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
 
 class TestJetFunctions : public QObject {
     Q_OBJECT
@@ -254,6 +257,119 @@ private Q_SLOTS:
         QVERIFY(jet::CompareText("e", "é") < 0 && jet::CompareText("é", "f") < 0);
         QVERIFY(jet::CompareText("~", "0") < 0 && jet::CompareText("9", "a") < 0
             && jet::CompareText(" ", "!") < 0);
+    }
+
+    // The order of pairs where a shortcut could go wrong: a shared prefix that ends inside a
+    // character, case, blanks, punctuation, digits, accents, Windows-1252 bytes (malformed
+    // UTF-8, each standing for itself) and whole UTF-8 characters.
+    void collationOfTrickyPairs_data()
+    {
+        QTest::addColumn<QByteArray>("a");
+        QTest::addColumn<QByteArray>("b");
+        QTest::addColumn<int>("order"); // the sign of CompareText(a, b)
+        const auto row = [](const char* name, const QByteArray& a, const QByteArray& b, int order) {
+            QTest::newRow(name) << a << b << order;
+        };
+        row("equal", "Airline 05000", "Airline 05000", 0);
+        row("case only", "airline 05000", "AIRLINE 05000", 0);
+        row("case after a long prefix", "Airline 05000 of the North x", "Airline 05000 of the North X", 0);
+        row("digit after the prefix", "Airline 05000", "Airline 04999", 1);
+        row("prefix of the other", "Airline", "Airline 0", -1);
+        row("empty", "", "a", -1);
+        row("blank before punctuation", "a b", "a-b", -1);
+        row("punctuation before digits", "a~", "a0", -1);
+        row("digits before letters", "a9", "aa", -1);
+        row("tab is a blank", "a\tb", "a!b", -1);
+        row("del is a blank", "a\x7F", "a!", -1);
+        row("case, then a later difference", "ABC d", "abc c", 1);
+        row("e before e acute", "e", "\xC3\xA9", -1);
+        row("e acute before f", "\xC3\xA9", "f", -1);
+        row("E acute is e acute", "\xC3\x89lise", "\xC3\xA9LISE", 0);
+        row("e grave before e acute", "Lef\xC3\xA8vre", "Lef\xC3\xA9vre", -1);
+        row("shared lead, other second byte", "x\xC3\xA8", "x\xC3\xA9", -1);
+        row("a whole character against its lead alone", "x\xC3\xA9", "x\xC3!", 1);
+        row("a lead alone against a whole character", "x\xC3!", "x\xC3\xA9z", -1);
+        row("cut at the end", "x\xC3", "x\xC3\xA9", -1);
+        row("three bytes against its first two", "x\xE2\x82\xAC", "x\xE2\x82", 1);
+        row("three bytes, the last differs", "x\xE2\x82\xAC", "x\xE2\x82\xAD", -1);
+        row("a stray continuation byte", "x\x80", "x\xC3\xA9", -1);
+        row("two stray continuation bytes", "\x80\x81", "\x80\x82", -1);
+        row("windows-1252 e acute after letters", "caf\xE9", "cafe", 1);
+        row("windows-1252 byte against UTF-8 of it", "caf\xE9", "caf\xC3\xA9", 0);
+        row("windows-1252 a diaeresis is a letter", "\xE4", "z", -1);
+        row("beyond Latin-1 after every Latin letter", "\xC5\xBC", "\xC3\xBF", 1);
+        row("nbsp is a blank", "a\xC2\xA0" "b", "a!b", -1);
+        row("multiplication sign is punctuation", "\xC3\x97", "0", -1);
+        row("sharp s", "\xC3\x9F", "t", -1);
+        row("long equal prefix, then case", QByteArray(100, 'q') + "A", QByteArray(100, 'q') + "a", 0);
+        row("long equal prefix, then digits", QByteArray(100, 'q') + "1", QByteArray(100, 'q') + "2", -1);
+        row("case over sixteen bytes, then a digit", "ABCDEFGHIJKLmnop1", "abcdefghijklMNOP2", -1);
+        row("case over eight bytes, then equal", "ZZZZZZZZaaaa", "zzzzzzzzAAAA", 0);
+        row("at signs are not grave accents", "@@@@@@@@x", "````````x", -1);
+        row("brackets are not braces", "[[[[[[[[x", "{{{{{{{{x", -1);
+        row("eight ASCII, then a letter past ASCII", "ABCDEFGH\xC3\xA9", "abcdefgh\xC3\x89", 0);
+        row("eight bytes equal, the ninth inside a character",
+            "12345678\xC3\xA8", "12345678\xC3\xA9", -1);
+    }
+    void collationOfTrickyPairs()
+    {
+        QFETCH(QByteArray, a);
+        QFETCH(QByteArray, b);
+        QFETCH(int, order);
+        const auto sign = [](int v) { return (v > 0) - (v < 0); };
+        QCOMPARE(sign(jet::CompareText(a.toStdString(), b.toStdString())), order);
+        QCOMPARE(sign(jet::CompareText(b.toStdString(), a.toStdString())), -order);
+    }
+
+    // Texts of random tricky bytes that share random prefixes order as their characters do,
+    // each character compared alone (a byte that is no continuation byte begins one; a lead
+    // takes its continuation bytes when they are all there).
+    void collationIsCharacterByCharacter()
+    {
+        static const char* const kPieces[] = { "a", "A", "b", " ", "!", "~", "0", "9", "\xC3\xA9",
+            "\xC3\x89", "\xC3\xA8", "\xC3", "\xA9", "\x80", "\xE2\x82\xAC", "\xE2\x82", "\xFF",
+            "\xE9", "\xC5\xBC", "\xF0\x9F\x98\x80", "\t", "\x7F", "Smith, Jo", "SMITH, JO", "@[`{",
+            "Z" };
+        const auto characters = [](const std::string& s) {
+            std::vector<std::string> out;
+            for (size_t i = 0; i < s.size();) {
+                const auto b0 = static_cast<unsigned char>(s[i]);
+                size_t len = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 1;
+                if (i + len > s.size())
+                    len = 1;
+                for (size_t k = 1; k < len; ++k)
+                    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+                        len = 1;
+                out.push_back(s.substr(i, len));
+                i += len;
+            }
+            return out;
+        };
+        const auto byCharacters = [&](const std::string& a, const std::string& b) {
+            const auto ca = characters(a), cb = characters(b);
+            for (size_t k = 0; k < ca.size() && k < cb.size(); ++k)
+                if (const int c = jet::CompareText(ca[k], cb[k]); c != 0)
+                    return c;
+            return (ca.size() > cb.size()) - (ca.size() < cb.size());
+        };
+        std::mt19937 random(20261217);
+        const auto text = [&](int most) {
+            std::string s;
+            for (int n = int(random() % unsigned(most)); n > 0; --n)
+                s += kPieces[random() % std::size(kPieces)];
+            return s;
+        };
+        for (int round = 0; round < 20000; ++round) {
+            const std::string prefix = text(12);
+            const std::string a = prefix + text(4), b = prefix + text(4);
+            const int got = jet::CompareText(a, b), want = byCharacters(a, b);
+            if ((got > 0) - (got < 0) != want)
+                QFAIL(qPrintable(QString("%1 against %2: %3, characters %4")
+                                     .arg(QString::fromLatin1(QByteArray::fromStdString(a).toHex()),
+                                         QString::fromLatin1(QByteArray::fromStdString(b).toHex()))
+                                     .arg(got)
+                                     .arg(want)));
+        }
     }
 
     void like_data()

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 // The statement page and the company-id pages, spoken to over HTTP.
 class TestService : public QObject {
@@ -324,6 +325,61 @@ private Q_SLOTS:
         QCOMPARE(service.request(issued, "SIN", "SELECT 1"), QByteArray());
         QVERIFY(service.restart());
         QCOMPARE(service.request(company, "SIN", "SELECT 1"), QByteArray("1"));
+    }
+
+    // One service a data folder: a second on a folder in use stops at once and names the
+    // process that holds it; the first goes on.
+    void aSecondServiceOnAFolderInUseStops()
+    {
+        DataServiceFixture first;
+        QVERIFY(first.start());
+        const QString company = first.createCompany();
+        DataServiceFixture second;
+        QVERIFY(!second.start(first.dataDir()));
+        const QByteArray log = testenv::ReadFile(second.logFile());
+        QVERIFY2(log.contains("another data service uses the data folder")
+                && log.contains("(process " + QByteArray::number(first.processId()) + ")"),
+            log.constData());
+        QCOMPARE(first.request(company, "SIN", "SELECT 1"), QByteArray("1"));
+    }
+
+    // Two services started together on a fresh folder: one serves, the other stops saying
+    // so, and the key of ids is the one the server handed its ids out under, after a
+    // restart too.
+    void twoServicesStartedTogetherOnAFreshFolder()
+    {
+        for (int round = 0; round < 4; ++round) {
+            const QString folder = testenv::Dir() + QStringLiteral("/together-%1").arg(round);
+            QVERIFY(QDir().mkpath(folder));
+            QProcess rival;
+            rival.setStandardOutputFile(QProcess::nullDevice());
+            rival.setStandardErrorFile(folder + ".rival.log");
+            rival.start(programfolder::Executable(QStringLiteral("dataservice")),
+                { "--data", folder, "--listen", "127.0.0.1:0", "--settings", installation::File() });
+            QVERIFY(rival.waitForStarted(10000));
+            DataServiceFixture service;
+            if (!service.start(folder)) {
+                // The rival took the folder: it serves, this one said who holds it.
+                QVERIFY2(testenv::ReadFile(service.logFile()).contains("another data service uses"),
+                    testenv::ReadFile(service.logFile()).constData());
+                QCOMPARE(rival.state(), QProcess::Running);
+                rival.terminate();
+                QVERIFY(rival.waitForFinished(15000));
+                QVERIFY(service.start(folder));
+            } else {
+                QVERIFY(rival.waitForFinished(30000));
+                QCOMPARE(rival.exitCode(), 1);
+                const QByteArray log = testenv::ReadFile(folder + ".rival.log");
+                QVERIFY2(log.contains("another data service uses") && !log.contains("cannot make"),
+                    log.constData());
+            }
+            QCOMPARE(testenv::ReadFile(folder + "/.companyids.key").size(), 32);
+            const QString issued = QString::fromLatin1(service.get("/Kp/GtUnqCmpHsh.asp").body);
+            QCOMPARE(issued.size(), 20);
+            QVERIFY(service.restart());
+            QCOMPARE(service.get(DataServiceFixture::validateTarget(issued)).body, QByteArray("True"));
+            QCOMPARE(service.request(issued, "SIN", "SELECT 1"), QByteArray("1"));
+        }
     }
 
     // The statement slots and the threads follow the processors the service may use, not

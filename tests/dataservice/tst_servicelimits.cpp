@@ -15,6 +15,7 @@ private Q_SLOTS:
         installation::SetValue("DataService", "StatementDeadlineMs", 300);
         installation::SetValue("DataService", "MaxRequestBytes", 128 * 1024);
         installation::SetValue("DataService", "MaxReplyBytes", 32 * 1024);
+        installation::SetValue("DataService", "CompanyFileMegabytes", 3);
         QVERIFY(m_service.start());
         m_id = m_service.createCompany();
         for (int i = 1; i <= 6; ++i)
@@ -22,6 +23,38 @@ private Q_SLOTS:
                 m_service.request(m_id, "EXE",
                     QStringLiteral("INSERT INTO AirlineMaster VALUES ('Air %1', 'A%1')").arg(i)),
                 QByteArray("OK||1"));
+    }
+
+    // A company's file grows to its limit and no further: the write past it is refused in
+    // words (not as a disk error), the company reads and, rows deleted, writes again, and
+    // the other companies write on.
+    void companyFileBoundedByItsLimit()
+    {
+        const QString company = m_service.createCompany();
+        QCOMPARE(m_service.request(company, "EXE",
+                     "INSERT INTO AirlineMaster VALUES (printf('%.2000c', 'x'), 'Z')"),
+            QByteArray("OK||1"));
+        QByteArray refused;
+        for (int doubling = 0; doubling < 16 && refused.isEmpty(); ++doubling) {
+            const QByteArray reply = m_service.request(
+                company, "EXE", "INSERT INTO AirlineMaster SELECT Airline, Code FROM AirlineMaster");
+            if (!reply.startsWith("OK||"))
+                refused = reply;
+        }
+        QCOMPARE(QString::fromUtf8(refused),
+            QString("ERROR||the company's file has reached its limit of 3 MB (CompanyFileMegabytes "
+                    "in [DataService] of the service's settings): nothing was written; delete rows "
+                    "the company no longer needs, or have the limit raised"));
+        const QByteArray rows = m_service.request(company, "SIN", "SELECT Count(*) FROM AirlineMaster");
+        QVERIFY2(rows.toInt() >= 512 && rows.toInt() < 2048, rows.constData());
+        const QString other = m_service.createCompany();
+        QCOMPARE(m_service.request(other, "EXE", "INSERT INTO AirlineMaster VALUES ('A', 'A1')"),
+            QByteArray("OK||1"));
+        QVERIFY(m_service.request(company, "EXE", "DELETE FROM AirlineMaster WHERE rowid > 16")
+                    .startsWith("OK||"));
+        QCOMPARE(m_service.request(company, "EXE",
+                     "INSERT INTO AirlineMaster SELECT Airline, Code FROM AirlineMaster"),
+            QByteArray("OK||16"));
     }
 
     void rowLimit()

@@ -25,6 +25,37 @@ rlim_t DataInUse()
     return 0;
 }
 
+// The replies of the batches, each of its own thread, while the process may take at most
+// more bytes of memory than it holds now; "out of memory" for a batch that ran out.
+std::vector<std::string> RepliesWithin(rlim_t more, const ServiceConfig& config,
+    CompanyStore& store, const std::vector<std::pair<std::string, std::string>>& idAndTarget)
+{
+    rlimit limit {};
+    getrlimit(RLIMIT_DATA, &limit);
+    const rlimit kept = limit;
+    limit.rlim_cur = DataInUse() + more;
+    setrlimit(RLIMIT_DATA, &limit);
+    std::vector<std::string> replies(idAndTarget.size());
+    {
+        std::vector<std::thread> clients;
+        for (std::size_t k = 0; k < idAndTarget.size(); ++k)
+            clients.emplace_back([&, k] {
+                try {
+                    replies[k] = HandleWriteBatch(
+                        config, store, idAndTarget[k].first, { idAndTarget[k].second })
+                                     .front()
+                                     .body.str();
+                } catch (const std::bad_alloc&) {
+                    replies[k] = "out of memory";
+                }
+            });
+        for (std::thread& client : clients)
+            client.join();
+    }
+    setrlimit(RLIMIT_DATA, &kept);
+    return replies;
+}
+
 // A unit's statement and its guard (-1: none).
 struct UnitPart {
     QString sql;
@@ -260,19 +291,72 @@ private Q_SLOTS:
         for (int k = 0; k < 256; ++k) // the most a unit may hold
             parts.append({ "SELECT hex(zeroblob(4000000)) AS v" });
         const std::string target = UnitTarget(id, uid(), parts).toStdString();
-        rlimit limit {};
-        QCOMPARE(getrlimit(RLIMIT_DATA, &limit), 0);
-        const rlimit kept = limit;
-        limit.rlim_cur = DataInUse() + (1ull << 30);
-        QCOMPARE(setrlimit(RLIMIT_DATA, &limit), 0);
-        std::string reply;
-        try {
-            reply = HandleWriteBatch(config, store, id.toStdString(), { target }).front().body.str();
-        } catch (const std::bad_alloc&) {
-            reply = "out of memory";
+        QCOMPARE(RepliesWithin(1ull << 30, config, store, { { id.toStdString(), target } }),
+            std::vector<std::string> { "ERROR||the unit's reply would pass 67108864 bytes" });
+    }
+
+    // The units at work share the room of one unit for their values: a large value that
+    // does not fit beside what the others hold is refused, nothing written, and taken once
+    // they gave it back; a station's short values never meet the others'.
+    void unitsAtWorkShareTheRoomOfOne()
+    {
+        const std::size_t others = 2 * m_config.maxReplyBytes - 8 * 1024;
+        QVERIFY(TakeUnitRoom(others, m_config));
+        const QList<UnitPart> large = { { kInsertA }, { "SELECT hex(zeroblob(20000)) AS v" } };
+        const QByteArray id = uid();
+        const std::string refused = unit(id, large);
+        const std::string small = unit(uid(), { { "INSERT INTO AirlineMaster VALUES ('B', 'B1')" },
+                                                  { "SELECT Code FROM AirlineMaster WHERE Code = 'B1'" } });
+        GiveUnitRoom(others);
+        QCOMPARE(QString::fromStdString(refused),
+            QString("ERROR||statement 2: the units at work on the service hold all the room for "
+                    "values now; nothing was written: send it again in a moment"));
+        QCOMPARE(QString::fromStdString(small), QString("OK||1,1||||B1"));
+        QCOMPARE(codes(), QString("B1,O1"));
+        QVERIFY(unit(id, large).starts_with("OK||1,1||||"));
+        QCOMPARE(codes(), QString("A1,B1,O1"));
+    }
+
+    // Eight clients' large units at once hold no more than one may: each ends with the
+    // reply's cap or the shared room, none out of memory (1.5 GB was held before, and one
+    // was refused for memory).
+    void largeUnitsOfEightClientsBoundedTogether()
+    {
+        ServiceConfig config = m_config;
+        config.maxReplyBytes = 64 * 1024 * 1024;
+        CompanyStore store(config);
+        std::string error;
+        QVERIFY2(store.prepare(&error), error.c_str());
+        QList<UnitPart> parts;
+        for (int k = 0; k < 256; ++k)
+            parts.append({ "SELECT hex(zeroblob(4000000)) AS v" });
+        std::vector<std::pair<std::string, std::string>> clients;
+        for (int client = 0; client < 8; ++client) {
+            const std::string id = store.createCompany(&error);
+            QVERIFY2(!id.empty(), error.c_str());
+            clients.emplace_back(id, UnitTarget(QString::fromStdString(id), uid(), parts).toStdString());
         }
-        QCOMPARE(setrlimit(RLIMIT_DATA, &kept), 0);
-        QCOMPARE(reply, std::string("ERROR||the unit's reply would pass 67108864 bytes"));
+        for (const std::string& reply : RepliesWithin(768ull << 20, config, store, clients))
+            QVERIFY2(reply == "ERROR||the unit's reply would pass 67108864 bytes"
+                    || (reply.starts_with("ERROR||statement ")
+                        && reply.ends_with(": the units at work on the service hold all the room "
+                                           "for values now; nothing was written: send it again in "
+                                           "a moment")),
+                reply.c_str());
+    }
+
+    // A value spliced into a statement many times is refused as the text grows past what
+    // may be prepared: twenty thousand copies of 40 KB (800 MB) were all made before.
+    void substitutionBoundedAsItGrows()
+    {
+        QString many = "SELECT 1";
+        for (int k = 0; k < 20000; ++k)
+            many += " & {{1}}";
+        const std::string target
+            = UnitTarget(m_id, uid(), { { "SELECT hex(zeroblob(20000)) AS v" }, { many } })
+                  .toStdString();
+        QCOMPARE(RepliesWithin(256ull << 20, m_config, *m_store, { { m_id.toStdString(), target } }),
+            std::vector<std::string> { "ERROR||statement 2: the statement is longer than 524288 bytes" });
     }
 
     // In a batch each unit is a savepoint of its own beside the single writes; a unit
@@ -424,6 +508,25 @@ private Q_SLOTS:
                                    << "ERROR||statement 2: SAVEPOINT is not allowed inside a unit";
         QTest::newRow("rollback") << unitOf({ kInsertA, "/* end */ ROLLBACK" })
                                   << "ERROR||statement 2: ROLLBACK is not allowed inside a unit";
+        // Behind a byte the translator skips, the word is known from the prepared statement.
+        const auto hidden = [&](const QByteArray& bytes, bool utf8) {
+            return QByteArray(utf8 ? "cs=utf-8&" : "") + "uid=unit-refused-1&n=2&" + insert
+                + "&s2=" + bytes.toPercentEncoding();
+        };
+        QTest::newRow("commit behind a byte-order mark")
+            << hidden("\xEF\xBB\xBF" "COMMIT", true)
+            << "ERROR||statement 2: COMMIT is not allowed inside a unit";
+        QTest::newRow("commit behind 0x01") << hidden("\x01" "COMMIT", false)
+                                            << "ERROR||statement 2: COMMIT is not allowed inside a unit";
+        QTest::newRow("savepoint behind 0x1F")
+            << hidden("\x1F" "SAVEPOINT x", false)
+            << "ERROR||statement 2: SAVEPOINT is not allowed inside a unit";
+        QTest::newRow("rollback to behind 0x08")
+            << hidden("\x08" "ROLLBACK TO request", false)
+            << "ERROR||statement 2: ROLLBACK TO is not allowed inside a unit";
+        QTest::newRow("release behind a byte-order mark")
+            << hidden("\xEF\xBB\xBF" "RELEASE request", true)
+            << "ERROR||statement 2: RELEASE is not allowed inside a unit";
         QTest::newRow("attach") << unitOf({ kInsertA, "ATTACH 'x.db' AS x" })
                                 << "ERROR||statement 2: ATTACH is not allowed";
         QTest::newRow("pragma") << unitOf({ kInsertA, "PRAGMA user_version = 1" })

@@ -280,13 +280,65 @@ private Q_SLOTS:
             std::vector<std::string>({ "OK||1" }));
     }
 
-    // A client's own BEGIN runs alone, as it did before batches, and is rolled back after it.
-    void clientTransactionAlone()
+    // A client's own BEGIN is refused (every request runs in the service's transaction);
+    // the batch's other writes run as before.
+    void clientTransactionRefused()
     {
         const auto got = bodies(HandleWriteBatch(m_config, *m_store, m_id.toStdString(),
             { target("EXE", "INSERT INTO AirlineMaster VALUES ('A', 'A1')"), target("EXE", "BEGIN"),
                 target("EXE", "INSERT INTO AirlineMaster VALUES ('B', 'B1')") }));
-        QCOMPARE(got, std::vector<std::string>({ "OK||1", "OK||0", "OK||1" }));
+        QCOMPARE(got,
+            std::vector<std::string>({ "OK||1",
+                "ERROR||BEGIN is not allowed: each request runs in a transaction of the service's own",
+                "OK||1" }));
+        QCOMPARE(single("SELECT COUNT(*) FROM AirlineMaster"), QString("2"));
+    }
+
+    // A transaction word behind a byte the translator skips (a control byte, or a UTF-8
+    // byte-order mark) is known from the statement SQLite would run and refused: it neither
+    // ends nor splits the batch's transaction, so the writes before it are stored once and
+    // stay stored.
+    void hiddenTransactionWordRefused_data()
+    {
+        QTest::addColumn<QByteArray>("action");
+        QTest::addColumn<QByteArray>("statement"); // the bytes sent
+        QTest::addColumn<bool>("utf8");
+        QTest::addColumn<QString>("word");
+        const QList<std::tuple<QByteArray, QString>> words = { { "COMMIT", "COMMIT" },
+            { "END", "COMMIT" }, { "ROLLBACK", "ROLLBACK" }, { "BEGIN", "BEGIN" },
+            { "SAVEPOINT x", "SAVEPOINT" }, { "ROLLBACK TO request", "ROLLBACK TO" },
+            { "RELEASE request", "RELEASE" } };
+        const QList<std::tuple<const char*, QByteArray, bool>> hidings = { { "bom", "\xEF\xBB\xBF", true },
+            { "0x01", "\x01", false }, { "0x08", "\x08", false }, { "0x0E", "\x0E", false },
+            { "0x1F", "\x1F", false } };
+        for (const QByteArray action : { "SEL", "SIN", "EXE" })
+            for (const auto& [sent, word] : words)
+                for (const auto& [name, hiding, utf8] : hidings)
+                    QTest::addRow("%s %s %s", action.constData(), sent.constData(), name)
+                        << action << hiding + sent << utf8 << word;
+    }
+    void hiddenTransactionWordRefused()
+    {
+        QFETCH(QByteArray, action);
+        QFETCH(QByteArray, statement);
+        QFETCH(bool, utf8);
+        QFETCH(QString, word);
+        std::string hidden = DataServiceFixture::statementTarget(m_id, action, {}).toStdString()
+            + statement.toPercentEncoding().toStdString() + (utf8 ? "&cs=utf-8" : "");
+        const auto got = bodies(HandleWriteBatch(m_config, *m_store, m_id.toStdString(),
+            { target("EXE", "INSERT INTO AirlineMaster VALUES ('A', 'A1')"), hidden,
+                target("EXE", "INSERT INTO AirlineMaster VALUES ('B', 'B1')") }));
+        QCOMPARE(got.size(), std::size_t(3));
+        QCOMPARE(got[0], std::string("OK||1"));
+        QCOMPARE(got[2], std::string("OK||1"));
+        // SIN answers a failure as nothing.
+        if (action == "SIN")
+            QCOMPARE(got[1], std::string());
+        else
+            QCOMPARE(QString::fromStdString(got[1]),
+                "ERROR||" + word + " is not allowed: each request runs in a transaction of the service's own");
+        QCOMPARE(single("SELECT Airline & Count(*) FROM AirlineMaster GROUP BY Airline ORDER BY Airline"),
+            QString("A1"));
         QCOMPARE(single("SELECT COUNT(*) FROM AirlineMaster"), QString("2"));
     }
 
