@@ -88,6 +88,27 @@ QStringList CardsInFile(const QString& file, const QStringList& numbers)
     return found;
 }
 
+// The cells of the file that give a card away, as they are stored.
+QStringList CardCellsInFile(const QString& file, const QStringList& numbers)
+{
+    QStringList cells;
+    SqliteDb db;
+    if (!db.open(file, SQLITE_OPEN_READONLY))
+        return cells;
+    QStringList tables;
+    SqliteStatement names(db.handle(), "SELECT name FROM sqlite_master WHERE type = 'table'");
+    while (names.step() == SQLITE_ROW)
+        tables << names.text(0);
+    for (const QString& table : tables) {
+        SqliteStatement all(db.handle(), QString("SELECT * FROM \"%1\"").arg(table).toStdString());
+        while (all.step() == SQLITE_ROW)
+            for (int c = 0; c < all.columnCount(); ++c)
+                if (!NumbersIn(all.text(c), numbers).isEmpty())
+                    cells << all.text(c);
+    }
+    return cells;
+}
+
 // The same of the file's bytes as they lie on disk, its journal beside it.
 QStringList CardsInBytes(const QString& file, const QStringList& numbers)
 {
@@ -314,6 +335,8 @@ private Q_SLOTS:
         const QString booksBefore = BooksFaults();
         // What the programs before left: every card read back under the shipped key.
         QCOMPARE(CardsInFile(companyFile(), numbers).size(), 5);
+        const QStringList olderCells = CardCellsInFile(companyFile(), numbers);
+        QVERIFY(!olderCells.isEmpty());
 
         const CompanySealing sealed = SealCompanySecrets();
         QCOMPARE(int(sealed.outcome), int(CompanySealing::Outcome::Sealed));
@@ -331,6 +354,14 @@ private Q_SLOTS:
             const QStringList found = CardsInFile(file, numbers);
             QVERIFY2(found.isEmpty(), qPrintable(found.join("; ")));
         }
+        // The older texts are gone from the file's bytes too, its free space included, once
+        // the service has written its journal back (as it does when it stops).
+        QVERIFY(service.restart());
+        QFile stored(companyFile());
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        const QByteArray bytes = stored.readAll();
+        for (const QString& cell : olderCells)
+            QVERIFY2(!bytes.contains(cell.toUtf8()), qPrintable("still in the file: " + cell));
 
         QCOMPARE(ReadReservationCardField(Value("SELECT UserDefinedRef15 FROM Reservations "
                                                 "WHERE ID = 900")),
