@@ -1,18 +1,15 @@
 #include "cardseal.h"
 
+#include "aesgcm.h"
+
 #include <QByteArray>
 #include <memory>
 #include <openssl/evp.h>
 #include <openssl/kdf.h>
-#include <openssl/rand.h>
 
 namespace {
 
-constexpr int kSealKeyBytes = 32;
-constexpr int kSealNonceBytes = 12;
-constexpr int kSealTagBytes = 16;
-
-using SealContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+constexpr int kSealKeyBytes = aesgcm::kKeyBytes;
 using DeriveContext = std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)>;
 
 const unsigned char* Raw(const QByteArray& bytes)
@@ -62,29 +59,10 @@ bool IsSealed(QStringView stored)
 
 QString Seal(const QString& clear, const QString& officeKey)
 {
-    const QByteArray key = SealKey(officeKey);
-    if (key.isEmpty())
+    const std::optional<QByteArray> sealed = aesgcm::Seal(SealKey(officeKey), clear.toUtf8());
+    if (!sealed)
         return {};
-    const QByteArray plain = clear.toUtf8();
-    QByteArray nonce(kSealNonceBytes, Qt::Uninitialized);
-    QByteArray sealed(plain.size(), Qt::Uninitialized);
-    QByteArray tag(kSealTagBytes, Qt::Uninitialized);
-    SealContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    int length = 0;
-    int finalLength = 0;
-    const bool ok = context && RAND_bytes(Raw(nonce), kSealNonceBytes) == 1
-        && EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-        && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kSealNonceBytes, nullptr)
-            == 1
-        && EVP_EncryptInit_ex(context.get(), nullptr, nullptr, Raw(key), Raw(nonce)) == 1
-        && EVP_EncryptUpdate(context.get(), Raw(sealed), &length, Raw(plain), int(plain.size()))
-            == 1
-        && EVP_EncryptFinal_ex(context.get(), Raw(sealed) + length, &finalLength) == 1
-        && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kSealTagBytes, tag.data())
-            == 1;
-    if (!ok)
-        return {};
-    return SealedStart(officeKey) + QString::fromLatin1((nonce + sealed + tag).toBase64());
+    return SealedStart(officeKey) + QString::fromLatin1(sealed->toBase64());
 }
 
 QString SealedStart(const QString& officeKey)
@@ -100,33 +78,12 @@ std::optional<QString> Open(const QString& stored, const QString& officeKey)
     const auto decoded = QByteArray::fromBase64Encoding(
         QStringView(stored).mid(start.size()).toLatin1(),
         QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.size() < kSealNonceBytes + kSealTagBytes)
+    if (!decoded)
         return std::nullopt;
-    const QByteArray key = SealKey(officeKey);
-    if (key.isEmpty())
+    const std::optional<QByteArray> clear = aesgcm::Open(SealKey(officeKey), decoded.decoded);
+    if (!clear)
         return std::nullopt;
-    const QByteArray& bytes = decoded.decoded;
-    const QByteArray nonce = bytes.left(kSealNonceBytes);
-    const QByteArray sealed
-        = bytes.mid(kSealNonceBytes, bytes.size() - kSealNonceBytes - kSealTagBytes);
-    QByteArray tag = bytes.right(kSealTagBytes);
-    QByteArray plain(sealed.size(), Qt::Uninitialized);
-    SealContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    int length = 0;
-    int finalLength = 0;
-    const bool ok = context
-        && EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-        && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kSealNonceBytes, nullptr)
-            == 1
-        && EVP_DecryptInit_ex(context.get(), nullptr, nullptr, Raw(key), Raw(nonce)) == 1
-        && EVP_DecryptUpdate(context.get(), Raw(plain), &length, Raw(sealed), int(sealed.size()))
-            == 1
-        && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kSealTagBytes, tag.data())
-            == 1
-        && EVP_DecryptFinal_ex(context.get(), Raw(plain) + length, &finalLength) == 1;
-    if (!ok)
-        return std::nullopt;
-    return QString::fromUtf8(plain.left(length + finalLength));
+    return QString::fromUtf8(*clear);
 }
 
 QString KeyMark(const QString& officeKey)

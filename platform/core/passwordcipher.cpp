@@ -1,22 +1,19 @@
 #include "passwordcipher.h"
 
+#include "aesgcm.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QtGlobal>
 #include <memory>
-#include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <optional>
 
 namespace {
 
-constexpr int kKeyBytes = 32;
-constexpr int kNonceBytes = 12;
-constexpr int kTagBytes = 16;
-
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+constexpr int kKeyBytes = aesgcm::kKeyBytes;
 
 std::optional<QByteArray> ReadKey(QString* error)
 {
@@ -64,16 +61,6 @@ std::optional<QByteArray> KeyForWriting(QString* error)
     return ReadKey(error);
 }
 
-const unsigned char* Bytes(const QByteArray& bytes)
-{
-    return reinterpret_cast<const unsigned char*>(bytes.constData());
-}
-
-unsigned char* Bytes(QByteArray& bytes)
-{
-    return reinterpret_cast<unsigned char*>(bytes.data());
-}
-
 } // namespace
 
 QString CipherKeyFile()
@@ -87,27 +74,13 @@ QString Encipher(const QString& text, QString* error)
     const std::optional<QByteArray> key = KeyForWriting(error);
     if (!key)
         return {};
-    const QByteArray clear = text.toUtf8();
-    QByteArray nonce(kNonceBytes, Qt::Uninitialized);
-    QByteArray sealed(clear.size(), Qt::Uninitialized);
-    QByteArray tag(kTagBytes, Qt::Uninitialized);
-    CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    int length = 0;
-    int finalLength = 0;
-    const bool ok = context && RAND_bytes(Bytes(nonce), kNonceBytes) == 1
-        && EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-        && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1
-        && EVP_EncryptInit_ex(context.get(), nullptr, nullptr, Bytes(*key), Bytes(nonce)) == 1
-        && EVP_EncryptUpdate(context.get(), Bytes(sealed), &length, Bytes(clear), int(clear.size()))
-            == 1
-        && EVP_EncryptFinal_ex(context.get(), Bytes(sealed) + length, &finalLength) == 1
-        && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes, tag.data()) == 1;
-    if (!ok) {
+    const std::optional<QByteArray> sealed = aesgcm::Seal(*key, text.toUtf8());
+    if (!sealed) {
         if (error)
             *error = QStringLiteral("the text could not be enciphered");
         return {};
     }
-    return QString::fromLatin1((nonce + sealed + tag).toBase64());
+    return QString::fromLatin1(sealed->toBase64());
 }
 
 QString Decipher(const QString& stored)
@@ -120,30 +93,14 @@ QString Decipher(const QString& stored)
     };
     const auto decoded = QByteArray::fromBase64Encoding(
         stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.size() < kNonceBytes + kTagBytes)
+    if (!decoded)
         return fail(QStringLiteral("it is not a stored form"));
     QString error;
     const std::optional<QByteArray> key = ReadKey(&error);
     if (!key)
         return fail(error);
-    const QByteArray& bytes = decoded.decoded;
-    const QByteArray nonce = bytes.left(kNonceBytes);
-    const QByteArray sealed = bytes.mid(kNonceBytes, bytes.size() - kNonceBytes - kTagBytes);
-    QByteArray tag = bytes.right(kTagBytes);
-    QByteArray clear(sealed.size(), Qt::Uninitialized);
-    CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    int length = 0;
-    int finalLength = 0;
-    const bool ok = context
-        && EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-        && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1
-        && EVP_DecryptInit_ex(context.get(), nullptr, nullptr, Bytes(*key), Bytes(nonce)) == 1
-        && EVP_DecryptUpdate(
-               context.get(), Bytes(clear), &length, Bytes(sealed), int(sealed.size()))
-            == 1
-        && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, tag.data()) == 1
-        && EVP_DecryptFinal_ex(context.get(), Bytes(clear) + length, &finalLength) == 1;
-    if (!ok)
+    const std::optional<QByteArray> clear = aesgcm::Open(*key, decoded.decoded);
+    if (!clear)
         return fail(QStringLiteral("it was changed or made under another key"));
-    return QString::fromUtf8(clear.left(length + finalLength));
+    return QString::fromUtf8(*clear);
 }
