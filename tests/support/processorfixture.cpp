@@ -6,6 +6,7 @@
 #include "installation.h"
 #include "programfolder.h"
 #include "serverprocess.h"
+#include "signature.h"
 #include "testenv.h"
 
 #include <QCryptographicHash>
@@ -122,7 +123,7 @@ QByteArray SignedRequest(const QString& company, const QString& method, const QS
     return QJsonDocument(QJsonObject { { "company", company }, { "time", double(at) },
                              { "nonce", once },
                              { "sign",
-                                 cardprocessor::RequestSign(DataServiceFixture::signature(company),
+                                 cardprocessor::RequestSign(CompanyCardKey(company),
                                      company, method, at, once, args) },
                              { "method", method }, { "args", QJsonArray::fromStringList(args) } })
         .toJson(QJsonDocument::Compact);
@@ -132,6 +133,6 @@ void UseOfficeProcessor(const QString& company)
 {
     cardprocessor::UseLocalBook({});
     cardprocessor::SetOfficeSource([company] {
-        return cardprocessor::Office { company, DataServiceFixture::signature(company) };
+        return cardprocessor::Office { company, CompanyCardKey(company) };
     });
 }

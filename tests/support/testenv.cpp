@@ -1,8 +1,10 @@
 #include "testenv.h"
 
 #include "cardprocessor.h"
+#include "programfolder.h"
 
 #include <QDir>
+#include <QSettings>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -14,6 +16,30 @@ namespace {
 // parent's: the parent's removal then takes it too, when the child was killed or died before
 // it could remove its own.
 constexpr const char* kParentDir = "TAVELLE_TEST_PARENT_DIR";
+// The first test process's installation.ini: its first start made the office's keys, and
+// the stations it starts copy them before their own first start, as a computer joining the
+// office does (README, "A second computer").
+constexpr const char* kOfficeSettings = "TAVELLE_TEST_OFFICE_SETTINGS";
+
+// A fresh program folder's settings with the office's keys of the file, before its fill.
+void JoinOffice(const QString& home, const QString& officeFile)
+{
+    const QString target = home + QStringLiteral("/installation.ini");
+    if (QFile::exists(target) || !QFile::exists(officeFile))
+        return;
+    const QSettings office(officeFile, QSettings::IniFormat);
+    QByteArray text = "[Installation]\n";
+    for (const char* key : programfolder::kOfficeKeys) {
+        const QString value = office.value(QStringLiteral("Installation/") + QLatin1String(key)).toString();
+        if (!value.isEmpty() && qstrcmp(key, "InitialAdminPassword") != 0)
+            text += QByteArray(key) + '=' + value.toUtf8() + '\n';
+    }
+    QFile file(target);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        file.write(text);
+    }
+}
 
 QTemporaryDir& TempDir()
 {
@@ -34,11 +60,16 @@ void Init()
     for (const char* sub : { "home", "config", "data" })
         QDir(root).mkpath(QString::fromLatin1(sub));
     qputenv("TAVELLE_HOME", (root + QStringLiteral("/home")).toUtf8());
+    const QString office = qEnvironmentVariable(kOfficeSettings);
+    if (!office.isEmpty())
+        JoinOffice(root + QStringLiteral("/home"), office);
     qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toUtf8());
     qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
     // A test's card calls go to a processor in its own process, on its folder's file; the
     // tests of the office's processor start the service (processorfixture.h).
     cardprocessor::UseLocalBook(cardprocessor::VaultFile());
+    if (office.isEmpty())
+        qputenv(kOfficeSettings, programfolder::Path(QStringLiteral("installation.ini")).toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
