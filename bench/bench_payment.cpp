@@ -1,7 +1,10 @@
 // A cash payment that overpays an invoice (its surplus booked as account credit) and the
 // void of that receipt, through the program's own booking functions against a real data
 // service: the time of each action and the requests it sends (requests counter), so that
-// what the books' guards add is seen per action.
+// what the books' guards add is seen per action. SignedCardSale: a sale on a card on file
+// through the office's card processor, as a station sends it (its own connection, the call
+// signed under the company's card key).
+#include "cardprocessor.h"
 #include "dataservicefixture.h"
 #include "directwrite.h"
 #include "frmOverageReason.h"
@@ -10,6 +13,7 @@
 #include "modInvoiceRun.h"
 #include "modLocalDatabase.h"
 #include "modTQOnline.h"
+#include "processorfixture.h"
 #include "testenv.h"
 
 #include <QGuiApplication>
@@ -154,8 +158,45 @@ void InvoiceRunWithCredit(benchmark::State& state)
     state.counters["requests"] = double(requests) / double(state.iterations());
 }
 
+void SignedCardSale(benchmark::State& state)
+{
+    static ProcessorFixture processor;
+    if (!processor.isRunning() && !processor.start()) {
+        state.SkipWithError("no card processor");
+        return;
+    }
+    UseOfficeProcessor("BENCHCARDS");
+    const auto tran = CreateCardTransaction(kXChargeProgId);
+    const QString connection = processor.connection();
+    cardprocessor::QueueCardEntry(
+        cardprocessor::EnteredCard { "4111111111111111", "06", "29", "Visa", "J" });
+    QString data, u11, u12, masked, type, month, year, u18, u19, u20, expiry, token, error;
+    bool entered = false;
+    tran->CardEntryDialog(1, "Card", 0, 0, 0, true, true, true, true, data, u11, u12, masked,
+        type, month, year, "J", u18, u19, u20, entered);
+    tran->XCArchiveVaultAdd(1, connection, "Saving", true, false, data, expiry, " ",
+        "USEEXISTING", token, error);
+    if (token.isEmpty()) {
+        state.SkipWithError(qPrintable("no card on file: " + error));
+        return;
+    }
+    static int receipt = 70000;
+    for (auto _ : state) {
+        QString result, code, u22, u23, reference, amount, u26;
+        bool approved = false;
+        tran->XCSale(1, connection, "Sale", true, false, "clerk", QString::number(++receipt),
+            token, "2906", QString(), "12.50", {}, {}, {}, "M1", "Visa", 0, false, false, result,
+            code, u22, u23, reference, amount, u26, approved);
+        if (!approved) {
+            state.SkipWithError(qPrintable("not approved: " + result));
+            return;
+        }
+    }
+}
+
 } // namespace
 
+BENCHMARK(SignedCardSale)->Unit(benchmark::kMillisecond);
 BENCHMARK(InvoiceRunWithCredit)->Unit(benchmark::kMillisecond);
 BENCHMARK(CashPaymentWithCredit)->Unit(benchmark::kMillisecond);
 BENCHMARK(VoidWithCredit)->Unit(benchmark::kMillisecond);
