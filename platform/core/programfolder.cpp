@@ -124,8 +124,9 @@ QHash<QString, QString> InstallationValues(const QString& text)
     return values;
 }
 
-// A key of the office's own: letters and digits from the system's random source, as long as
-// each key's use wants; the administrator's first password without the look-alikes, as it is
+// A key of the office's own: letters and digits from the system's random source; the
+// scramble keys and the local database's password as long as the shipped ones (16), the
+// signing parts 32; the administrator's first password without the look-alikes, as it is
 // typed from the notice.
 QString OwnKey(const QString& name)
 {
@@ -133,7 +134,7 @@ QString OwnKey(const QString& name)
     const QString alphabet = typed
         ? QStringLiteral("abcdefghijkmnpqrstuvwxyz23456789")
         : QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
-    const int length = typed ? 12 : 32;
+    const int length = typed ? 12 : name.startsWith(QLatin1String("Signature")) ? 32 : 16;
     QString key;
     for (int i = 0; i < length; ++i)
         key += alphabet[QRandomGenerator::system()->bounded(int(alphabet.size()))];

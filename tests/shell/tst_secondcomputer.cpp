@@ -3,13 +3,16 @@
 // With the office's key and the service's pin it joins and reads; without either, or with
 // plain HTTP, it is refused and told what to do; a stranger holding only the Instance ID
 // reads nothing.
+#include "cardprocessor.h"
 #include "dataservicefixture.h"
 #include "httpclient.h"
 #include "installation.h"
 #include "modCompanySetup.h"
 #include "modMD5.h"
 #include "othercomputer.h"
+#include "processorfixture.h"
 #include "programfolder.h"
+#include "signature.h"
 #include "testenv.h"
 
 #include <QCoreApplication>
@@ -21,9 +24,9 @@ namespace {
 const QString kCountPage = QStringLiteral("/Kp/t4v3113qu0rv1k0n11n3/t4v3113qu0rv1k0n11n3_5q1.asp");
 
 // The second computer's side, inside its namespace, on the program folder the test made:
-// asks to join the company and, when it may, reads a count. One line: "refused: <why>" or
-// "joined <reply>".
-int RunSecondComputer(const QString& home, const QString& id)
+// asks to join the company and, when it may, reads a count and looks a receipt up at the
+// office's card processor. One line: "refused: <why>" or "joined <reply>; card <outcome>".
+int RunSecondComputer(const QString& home, const QString& id, const QString& card)
 {
     qputenv("TAVELLE_HOME", (home + QStringLiteral("/tavelle")).toUtf8());
     qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/config")).toUtf8());
@@ -40,7 +43,10 @@ int RunSecondComputer(const QString& home, const QString& id)
     const httpclient::Response reply = httpclient::Get(installation::ServiceBase() + kCountPage
         + QStringLiteral("?id=") + id + QStringLiteral("&md5=") + RequestSignature(id)
         + QStringLiteral("&axn=SEL&q=SELECT%20COUNT(*)%20FROM%20UserMaster"));
-    std::printf("joined %s\n", reply.body.constData());
+    cardprocessor::SetOfficeSource([id] { return cardprocessor::Office { id, CompanyCardKey(id) }; });
+    const auto lookup = CreateCardTransaction(kXChargeProgId)->XCLookup(card, "1");
+    std::printf("joined %s; card %s\n", reply.body.constData(),
+        lookup.answered ? "answered" : qPrintable(lookup.result));
     return 0;
 }
 
@@ -59,18 +65,23 @@ class TestSecondComputer : public QObject {
         m_service.stop();
         installation::SetValue("Installation", "ServiceScheme", "https");
         m_service.setListenAddress(other.officeAddress().toString());
-        return !m_id.isEmpty() && m_service.start(m_service.dataDir()) && !m_service.pin().isEmpty();
+        m_processor.setListenAddress(other.officeAddress().toString());
+        return !m_id.isEmpty() && m_service.start(m_service.dataDir()) && !m_service.pin().isEmpty()
+            && m_processor.start();
     }
 
     // The second computer's program folder before its first start: its settings as the
     // README has them typed, the office's key lines copied or not.
-    QString secondComputer(const QString& scheme, const QString& pin, bool officeKey, bool wrongKey)
+    QString secondComputer(const QString& scheme, const QString& pin, bool officeKey, bool wrongKey,
+        bool cardPinned = true)
     {
         static int made = 0;
         const QString home = testenv::Dir() + QStringLiteral("/second-%1").arg(++made);
         QByteArray ini = "[Installation]\nServiceScheme=" + scheme.toUtf8()
             + "\nServiceHost=" + m_service.host().toUtf8() + "\nDataServicePin=" + pin.toUtf8()
             + "\n";
+        if (cardPinned)
+            ini += "CardProcessorFingerprint=" + m_processor.fingerprint().toUtf8() + "\n";
         if (officeKey) {
             ini += "SignaturePrefix=" + installation::Setting("SignaturePrefix").toUtf8() + "\n";
             ini += "SignatureSuffix="
@@ -94,6 +105,7 @@ class TestSecondComputer : public QObject {
     }
 
     DataServiceFixture m_service;
+    ProcessorFixture m_processor;
     QString m_id;
 
 private Q_SLOTS:
@@ -104,17 +116,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pin");
         QTest::addColumn<bool>("officeKey");
         QTest::addColumn<bool>("wrongKey");
+        QTest::addColumn<bool>("cardPinned");
         QTest::addColumn<QString>("told");
-        QTest::newRow("the key and the pin") << "https" << true << "" << true << false << "joined <xml>";
-        QTest::newRow("no key") << "https" << true << "" << false << false
+        QTest::newRow("the key and both pins")
+            << "https" << true << "" << true << false << true << "card answered";
+        QTest::newRow("no key") << "https" << true << "" << false << false << true
                                 << "does not hold the office's key";
-        QTest::newRow("a wrong key") << "https" << true << "" << true << true
+        QTest::newRow("a wrong key") << "https" << true << "" << true << true << true
                                      << "does not hold the office's key";
-        QTest::newRow("no pin") << "https" << false << "" << true << false << "is not pinned";
+        QTest::newRow("no pin") << "https" << false << "" << true << false << true << "is not pinned";
         QTest::newRow("another pin")
             << "https" << false << "sha256//AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=" << true
-            << false << "not the one pinned";
-        QTest::newRow("plain http") << "http" << true << "" << true << false << "only over TLS";
+            << false << true << "not the one pinned";
+        QTest::newRow("plain http") << "http" << true << "" << true << false << true << "only over TLS";
+        QTest::newRow("no card processor pin")
+            << "https" << true << "" << true << false << false << "certificate is not pinned";
     }
     void joins()
     {
@@ -123,17 +139,18 @@ private Q_SLOTS:
         QFETCH(QString, pin);
         QFETCH(bool, officeKey);
         QFETCH(bool, wrongKey);
+        QFETCH(bool, cardPinned);
         QFETCH(QString, told);
         OTHER_COMPUTER_OR_SKIP(other);
         QVERIFY(startOffice(other));
         const QString home
-            = secondComputer(scheme, pinned ? m_service.pin() : pin, officeKey, wrongKey);
+            = secondComputer(scheme, pinned ? m_service.pin() : pin, officeKey, wrongKey, cardPinned);
         QVERIFY(!home.isEmpty());
-        const QString answer
-            = runThere(other, testenv::SelfArguments() << "--second-computer" << home << m_id);
+        const QString answer = runThere(other,
+            testenv::SelfArguments() << "--second-computer" << home << m_id << m_processor.connection());
         QVERIFY2(answer.contains(told), qPrintable(answer));
-        if (told.startsWith("joined"))
-            QVERIFY2(answer.contains("<Rec>"), qPrintable(answer));
+        if (told.startsWith("card") || told.contains("certificate is not pinned"))
+            QVERIFY2(answer.startsWith("joined ") && answer.contains("<Rec>"), qPrintable(answer));
         else
             QVERIFY2(answer.startsWith("refused: "), qPrintable(answer));
     }
@@ -192,13 +209,15 @@ private Q_SLOTS:
     {
         m_service.stop();
         m_service.setListenAddress({});
+        m_processor.stop();
         installation::SetValue("Installation", "ServiceScheme", "http");
     }
 };
 
 TAVELLE_TEST_ENTRY([](int argc, char** argv) {
-    if (argc == 4 && QByteArrayView(argv[1]) == "--second-computer")
-        return RunSecondComputer(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 5 && QByteArrayView(argv[1]) == "--second-computer")
+        return RunSecondComputer(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+            QString::fromLocal8Bit(argv[4]));
     testenv::Init();
     QApplication app(argc, argv);
     TestSecondComputer tc;

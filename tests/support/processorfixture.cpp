@@ -32,6 +32,11 @@ ProcessorFixture::~ProcessorFixture()
     stop();
 }
 
+QString ProcessorFixture::Host() const
+{
+    return m_listenAddress.isEmpty() ? QStringLiteral("127.0.0.1") : m_listenAddress;
+}
+
 bool ProcessorFixture::start()
 {
     stop();
@@ -40,7 +45,7 @@ bool ProcessorFixture::start()
     const QByteArray line = StartServerProcess(m_process,
         programfolder::Executable(QStringLiteral("cardservice")),
         { QStringLiteral("--data"), m_dataDir, QStringLiteral("--listen"),
-            QStringLiteral("127.0.0.1:%1").arg(m_port), QStringLiteral("--settings"),
+            QStringLiteral("%1:%2").arg(Host()).arg(m_port), QStringLiteral("--settings"),
             installation::File() },
         "cardservice");
     static const QByteArray prefix = "listening on ";
@@ -71,7 +76,7 @@ void ProcessorFixture::kill()
 
 QString ProcessorFixture::connection() const
 {
-    return QStringLiteral("IP|127.0.0.1|%1").arg(m_port);
+    return QStringLiteral("IP|%1|%2").arg(Host()).arg(m_port);
 }
 
 QByteArray ProcessorFixture::exchange(const QByteArray& body) const
