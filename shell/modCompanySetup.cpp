@@ -63,6 +63,8 @@ QString InstanceIdProblem(const QString& id)
     httpclient::WaitWhileBusy(QEventLoop::ExcludeUserInputEvents);
     const httpclient::Response reply
         = httpclient::Get(CompanyPage(QStringLiteral("ValidateInstanceID.asp"), id));
+    if (reply.refusedHere)
+        return reply.error;
     if (reply.outcome != httpclient::Outcome::Ok || reply.status != 200)
         return QStringLiteral("The data service at %1 could not be asked about %2 (%3). Check "
                               "that it is running and that ServiceHost in installation.ini "

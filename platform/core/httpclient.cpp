@@ -170,6 +170,7 @@ Response Perform(const Request& request)
     if (!request.refused.isEmpty()) {
         curl_easy_cleanup(curl);
         response.error = request.refused;
+        response.refusedHere = true;
         return response;
     }
     char errorText[CURL_ERROR_SIZE] = {};
@@ -213,6 +214,7 @@ Response Perform(const Request& request)
             response.contentType = type;
     } else {
         response.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+        response.refusedHere = code == CURLE_SSL_PINNEDPUBKEYNOTMATCH;
         if (code == CURLE_SSL_PINNEDPUBKEYNOTMATCH)
             response.error = QStringLiteral(
                 "The data service's certificate is not the one pinned in DataServicePin: this is "

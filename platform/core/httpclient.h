@@ -29,6 +29,9 @@ struct Response {
     QByteArray contentType; // the reply's Content-Type, as sent
     QString error; // why nothing was read
     bool sent = false; // whether the request left the station (not when refused at connect)
+    // Refused by this station's own rules for the data service (plain HTTP off loopback, no
+    // pin, another certificate): error says what to set.
+    bool refusedHere = false;
 };
 
 // How the characters of an address beyond ASCII travel: Windows-1252 to the peers of old

@@ -3,6 +3,7 @@
 // With the office's key and the service's pin it joins and reads; without either, or with
 // plain HTTP, it is refused and told what to do; a stranger holding only the Instance ID
 // reads nothing.
+#include "boxscreen.h"
 #include "cardprocessor.h"
 #include "dataservicefixture.h"
 #include "httpclient.h"
@@ -149,6 +150,16 @@ private Q_SLOTS:
         const QString answer = runThere(other,
             testenv::SelfArguments() << "--second-computer" << home << m_id << m_processor.connection());
         QVERIFY2(answer.contains(told), qPrintable(answer));
+        // The refusal as the joining clerk meets it (the Instance ID's retry question).
+        if (!qEnvironmentVariable("TAVELLE_SCREENS").isEmpty() && answer.startsWith("refused: ")) {
+            msgbox::ClearShown();
+            msgbox::QueueAnswer(vbRetry);
+            (void)MsgBox("The Instance ID is not valid. " + answer.mid(9)
+                    + "\n\nRetry types it again; Cancel quits the program.",
+                vbRetryCancel | vbExclamation, "Instance ID");
+            SaveBoxScreen(nullptr,
+                "secondcomputer-" + QString(QTest::currentDataTag()).replace(' ', '-'));
+        }
         if (told.startsWith("card") || told.contains("certificate is not pinned"))
             QVERIFY2(answer.startsWith("joined ") && answer.contains("<Rec>"), qPrintable(answer));
         else
