@@ -1045,12 +1045,12 @@ int RunHttpService(const ServiceConfig& config, CompanyStore& store)
     const auto bound = acceptor.local_endpoint();
     std::printf("listening on %s:%u\n", bound.address().to_string().c_str(), bound.port());
     // The stations' DataServicePin; the log has it too.
-    if (!config.certificatePin.empty()) {
+    if (!config.certificatePin.empty())
         std::printf("certificate pin %s\n", config.certificatePin.c_str());
+    std::fflush(stdout);
+    if (!config.certificatePin.empty())
         std::fprintf(stderr, "dataservice: certificate pin %s (DataServicePin of the stations)\n",
             config.certificatePin.c_str());
-    }
-    std::fflush(stdout);
 
     // Destroyed before the I/O contexts, whose sockets its waiting requests hold.
     ServiceWork statements(config, store);

@@ -29,8 +29,10 @@ class TestOfficeKeys : public QObject {
             { "--data", dir + "/data", "--listen", listen, "--settings", dir + "/service.ini" });
         QElapsedTimer waited;
         waited.start();
+        // Both lines of standard output, which the log's own lines may come before.
         while (process.state() != QProcess::NotRunning && waited.elapsed() < 60000
-            && !run.output.contains("certificate pin") && !run.output.contains("fingerprint")) {
+            && !(run.output.contains("listening on")
+                && (run.output.contains("\ncertificate pin") || run.output.contains("fingerprint")))) {
             process.waitForReadyRead(100);
             run.output += process.readAll();
         }
