@@ -88,8 +88,10 @@ bool DataServiceFixture::start(const QString& dataDir, quint16 port)
         return false;
     }
     m_host = QString::fromLatin1(line.mid(prefix.size()));
-    // Its second line, at once after the first.
-    while (!m_process.canReadLine() && timer.elapsed() < 60000
+    // Its second line, written with the first (none when its certificate could not be read).
+    QElapsedTimer second;
+    second.start();
+    while (!m_process.canReadLine() && second.elapsed() < 10000
         && m_process.state() == QProcess::Running)
         m_process.waitForReadyRead(200);
     static const QByteArray pinLine = "certificate pin ";
