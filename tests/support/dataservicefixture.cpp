@@ -89,9 +89,9 @@ bool DataServiceFixture::start(const QString& dataDir, quint16 port)
     }
     m_host = QString::fromLatin1(line.mid(prefix.size()));
     // Its second line, written with the first (none when its certificate could not be read).
-    QElapsedTimer second;
-    second.start();
-    while (!m_process.canReadLine() && second.elapsed() < 10000
+    QElapsedTimer sincePin;
+    sincePin.start();
+    while (!m_process.canReadLine() && sincePin.elapsed() < 10000
         && m_process.state() == QProcess::Running)
         m_process.waitForReadyRead(200);
     static const QByteArray pinLine = "certificate pin ";
