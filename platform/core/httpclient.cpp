@@ -356,6 +356,8 @@ bool CheckConnection(const QString& address)
     request.connectMs = ConnectTimeoutMs();
     request.connectOnly = true;
     ApplyServiceRules(address, request);
+    // A connection opened only to see that it opens is not one to keep.
+    request.kept = false;
     return Wait(request).outcome == Outcome::Ok;
 }
 
