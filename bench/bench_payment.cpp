@@ -1,7 +1,10 @@
 // A cash payment that overpays an invoice (its surplus booked as account credit) and the
 // void of that receipt, through the program's own booking functions against a real data
 // service: the time of each action and the requests it sends (requests counter), so that
-// what the books' guards add is seen per action.
+// what the books' guards add is seen per action. SignedCardSale: a sale on a card on file
+// through the office's card processor, as a station sends it (its own connection, the call
+// signed under the company's card key).
+#include "cardprocessor.h"
 #include "dataservicefixture.h"
 #include "directwrite.h"
 #include "frmOverageReason.h"
@@ -10,9 +13,8 @@
 #include "modInvoiceRun.h"
 #include "modLocalDatabase.h"
 #include "modTQOnline.h"
-#include "testenv.h"
-#include "cardprocessor.h"
 #include "processorfixture.h"
+#include "testenv.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>

@@ -4,7 +4,9 @@
 //   Select10k:  a 10,000-row SEL through the real dataservice;
 //   Direct10k:  the same rows read from SQLite in-process with the same reply formatting;
 //   SelectCount, HandleCountInline, DirectCount: a count of every row, through HTTP, as
-//               an I/O thread runs the page, and the statement alone.
+//               an I/O thread runs the page, and the statement alone;
+//   SelectOneTls: the one-row SEL over TLS on a kept connection, as a station on another
+//               computer reads (the service's TlsCertificate, one the bench makes).
 // Each at 1 and 8 concurrent clients (keep-alive connections). Needs the dataservice
 // program beside bench/ (build/<dir>/bin) or in $TAVELLE_BIN_DIR.
 #include "benchservice.h"
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <malloc.h>
 #include <memory>
+#include <openssl/ssl.h>
 #include <string>
 #include <thread>
 
@@ -103,6 +106,82 @@ struct Service : benchservice::ServiceProcess {
     }
 };
 
+// A TLS connection on loopback, for benchservice::BasicClient; the handshake is made once.
+class TlsConnection {
+public:
+    explicit TlsConnection(unsigned short port)
+        : m_plain(benchservice::ConnectLoopback(port))
+    {
+        const int one = 1;
+        ::setsockopt(m_plain, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        m_context = SSL_CTX_new(TLS_client_method());
+        SSL_CTX_set_verify(m_context, SSL_VERIFY_NONE, nullptr); // the bench's own certificate
+        m_ssl = SSL_new(m_context);
+        SSL_set_fd(m_ssl, m_plain);
+        if (SSL_connect(m_ssl) != 1)
+            std::abort();
+    }
+    ~TlsConnection()
+    {
+        SSL_free(m_ssl);
+        SSL_CTX_free(m_context);
+        ::close(m_plain);
+    }
+    TlsConnection(const TlsConnection&) = delete;
+    TlsConnection& operator=(const TlsConnection&) = delete;
+    std::size_t send(const char* data, std::size_t size)
+    {
+        const int n = SSL_write(m_ssl, data, static_cast<int>(size));
+        if (n <= 0)
+            std::abort();
+        return static_cast<std::size_t>(n);
+    }
+    std::size_t receive(char* into, std::size_t room)
+    {
+        const int n = SSL_read(m_ssl, into, static_cast<int>(room));
+        if (n <= 0)
+            std::abort();
+        return static_cast<std::size_t>(n);
+    }
+
+private:
+    int m_plain = -1;
+    SSL_CTX* m_context = nullptr;
+    SSL* m_ssl = nullptr;
+};
+using TlsClient = benchservice::BasicClient<TlsConnection>;
+
+// A certificate for the TLS service, made once with openssl: its [DataService] lines.
+std::string TlsSettings()
+{
+    static const std::string lines = [] {
+        std::string pattern = "/tmp/bench-tls-certificate-XXXXXX";
+        const std::string dir = mkdtemp(pattern.data());
+        const std::string make = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 "
+                                 "-nodes -days 2 -subj /CN=localhost -keyout "
+            + dir + "/key.pem -out " + dir + "/certificate.pem 2>/dev/null";
+        if (std::system(make.c_str()) != 0)
+            std::abort();
+        return "TlsCertificate=" + dir + "/certificate.pem\nTlsKey=" + dir + "/key.pem\n";
+    }();
+    return lines;
+}
+
+// The service again over TLS, on a folder of its own with one company.
+struct TlsService : benchservice::ServiceProcess {
+    std::string base;
+    TlsService()
+        : ServiceProcess("bench-service-tls", "RowLimit=20000\n" + TlsSettings())
+    {
+        TlsClient client(port);
+        const std::string id(client.get("/Kp/GtUnqCmpHsh.asp"));
+        client.get(benchservice::NoticeTarget(id));
+        base = benchservice::StatementBase(id);
+        client.get(base + "&axn=EXE&q="
+            + Escape("UPDATE NextNumber SET NextNum = 1001 WHERE Type = 'InvoiceNum'"));
+    }
+};
+
 Service& TheService()
 {
     static Service service;
@@ -134,6 +213,19 @@ void SelectOne(benchmark::State& state)
 {
     Client client(TheService().port);
     const std::string target = TheService().base + "&axn=SEL&q=" + Escape(kOneRow);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(client.get(target));
+    state.counters["req/s"]
+        = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void SelectOneTls(benchmark::State& state)
+{
+    static TlsService service;
+    TlsClient client(service.port);
+    const std::string target = service.base + "&axn=SEL&q=" + Escape(kOneRow);
+    if (client.get(target).find("1001") == std::string_view::npos)
+        state.SkipWithError("no row");
     for (auto _ : state)
         benchmark::DoNotOptimize(client.get(target));
     state.counters["req/s"]
@@ -232,6 +324,7 @@ void DirectCount(benchmark::State& state)
 BENCHMARK(HandleOne)->Threads(1)->UseRealTime();
 BENCHMARK(Floor)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(SelectOne)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(SelectOneTls)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(Select10k)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(Direct10k)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(SelectCount)->Threads(1)->UseRealTime();

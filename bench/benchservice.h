@@ -87,54 +87,28 @@ inline int ConnectLoopback(unsigned short port)
     return fd;
 }
 
-// One keep-alive connection, read straight into a buffer it keeps: the client's own part
-// of a large reply stays small beside the service's.
-class Client {
+// The bytes of a plain loopback connection. With BENCH_CLIENT_SPIN set the client waits
+// without sleeping, so its processor is awake when the reply comes (a sleeping one of a
+// virtual machine takes long to wake).
+class PlainConnection {
 public:
-    explicit Client(unsigned short port)
+    explicit PlainConnection(unsigned short port)
     {
         m_fd = ConnectLoopback(port);
         const int one = 1;
         ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     }
-    ~Client() { ::close(m_fd); }
-    Client(const Client&) = delete;
-    Client& operator=(const Client&) = delete;
+    ~PlainConnection() { ::close(m_fd); }
+    PlainConnection(const PlainConnection&) = delete;
+    PlainConnection& operator=(const PlainConnection&) = delete;
 
-    // The body of GET target; the view lives until the next request.
-    std::string_view get(const std::string& target)
+    std::size_t send(const char* data, std::size_t size)
     {
-        const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-        for (std::size_t sent = 0; sent < request.size();) {
-            const ssize_t n = ::send(m_fd, request.data() + sent, request.size() - sent, 0);
-            if (n <= 0)
-                std::abort();
-            sent += static_cast<std::size_t>(n);
-        }
-        std::size_t headEnd;
-        std::size_t filled = 0;
-        char head[4096];
-        std::string_view seen;
-        while ((headEnd = seen.find("\r\n\r\n")) == std::string_view::npos) {
-            filled += receive(head + filled, sizeof head - filled);
-            seen = std::string_view(head, filled);
-        }
-        const std::size_t lengthAt = seen.find("Content-Length: ");
-        const std::size_t length = std::stoul(std::string(seen.substr(lengthAt + 16, 20)));
-        const std::string_view early = seen.substr(headEnd + 4);
-        // Grown only, so a large reply's room is made once and not written twice.
-        if (m_body.size() < length)
-            m_body.resize(length);
-        std::copy(early.begin(), early.end(), m_body.begin());
-        for (std::size_t got = early.size(); got < length;)
-            got += receive(m_body.data() + got, length - got);
-        return std::string_view(m_body.data(), length);
+        const ssize_t n = ::send(m_fd, data, size, 0);
+        if (n <= 0)
+            std::abort();
+        return static_cast<std::size_t>(n);
     }
-
-private:
-    // Keep-alive replies come one at a time, so nothing past a reply is read. With
-    // BENCH_CLIENT_SPIN set the client waits without sleeping, so its processor is awake
-    // when the reply comes (a sleeping one of a virtual machine takes long to wake).
     std::size_t receive(char* into, std::size_t room)
     {
         static const bool spin = std::getenv("BENCH_CLIENT_SPIN") != nullptr;
@@ -147,9 +121,55 @@ private:
             std::abort();
         }
     }
+
+private:
     int m_fd = -1;
+};
+
+// One keep-alive connection (PlainConnection, or another with the same send and receive),
+// read straight into a buffer it keeps: the client's own part of a large reply stays small
+// beside the service's.
+template <class Connection>
+class BasicClient {
+public:
+    explicit BasicClient(unsigned short port)
+        : m_connection(port)
+    {
+    }
+
+    // The body of GET target; the view lives until the next request.
+    std::string_view get(const std::string& target)
+    {
+        const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        for (std::size_t sent = 0; sent < request.size();)
+            sent += m_connection.send(request.data() + sent, request.size() - sent);
+        std::size_t headEnd;
+        std::size_t filled = 0;
+        char head[4096];
+        std::string_view seen;
+        while ((headEnd = seen.find("\r\n\r\n")) == std::string_view::npos) {
+            filled += m_connection.receive(head + filled, sizeof head - filled);
+            seen = std::string_view(head, filled);
+        }
+        const std::size_t lengthAt = seen.find("Content-Length: ");
+        const std::size_t length = std::stoul(std::string(seen.substr(lengthAt + 16, 20)));
+        const std::string_view early = seen.substr(headEnd + 4);
+        // Grown only, so a large reply's room is made once and not written twice.
+        if (m_body.size() < length)
+            m_body.resize(length);
+        std::copy(early.begin(), early.end(), m_body.begin());
+        // Keep-alive replies come one at a time, so nothing past a reply is read.
+        for (std::size_t got = early.size(); got < length;)
+            got += m_connection.receive(m_body.data() + got, length - got);
+        return std::string_view(m_body.data(), length);
+    }
+
+private:
+    Connection m_connection;
     std::string m_body;
 };
+
+using Client = BasicClient<PlainConnection>;
 
 struct ServiceProcess {
     std::string dir;

@@ -3,8 +3,8 @@
 // The office's card processor stand-in: one for every station of its companies.
 #include "cardprocessorbook.h"
 #include "installation.h"
-#include "processorcert.h"
 #include "processorserver.h"
+#include "servicecertificate.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -133,21 +133,18 @@ int main(int argc, char** argv)
         return Adopt(data, adopt, company);
     if (!LockFolder(data))
         return 1;
-    // The stations sign with their folder's parts, which a fresh folder takes from the
-    // shipped installation.ini: a settings file without them means those.
-    QString prefix = installation::Setting(QStringLiteral("SignaturePrefix"));
-    QString suffix = installation::Setting(QStringLiteral("SignatureSuffix"));
-    if (prefix.isEmpty() || suffix.isEmpty()) {
-        prefix = installation::ShippedSetting(QStringLiteral("SignaturePrefix"));
-        suffix = installation::ShippedSetting(QStringLiteral("SignatureSuffix"));
-        std::fprintf(stderr,
-            "cardservice: SignaturePrefix or SignatureSuffix is not set in %s: the shipped ones "
-            "are checked, as a fresh station signs with them\n",
-            qPrintable(installation::File()));
+    // Each company's card key is derived from the office's signing parts: the shipped ones,
+    // which every installation holds, would let anyone sign as any company.
+    if (const QString problem = installation::SigningPartsProblem(); !problem.isEmpty()) {
+        std::fprintf(stderr, "cardservice: %s; it does not start\n", qPrintable(problem));
+        return 1;
     }
-    ProcessorCertificate certificate;
+    const QString prefix = installation::Setting(QStringLiteral("SignaturePrefix"));
+    const QString suffix = installation::Setting(QStringLiteral("SignatureSuffix"));
+    ServiceCertificate certificate;
     QString error;
-    if (!LoadOrMakeCertificate(data, certificate, error)) {
+    if (!LoadOrMakeCertificate(
+            data, QStringLiteral("processor"), QStringLiteral("tavelle card processor"), certificate, error)) {
         std::fprintf(stderr, "cardservice: %s\n", qPrintable(error));
         return 1;
     }

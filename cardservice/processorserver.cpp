@@ -1,6 +1,6 @@
 #include "processorserver.h"
 
-#include "modMD5.h"
+#include "signature.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -469,7 +469,7 @@ QByteArray ProcessorServer::answer(const QByteArray& request, bool* taken)
     const qint64 time = qint64(call.value(u"time").toDouble());
     if (m_prefix.isEmpty() || m_suffix.isEmpty() || !nonceForm.match(nonce).hasMatch()
         || !cardprocessor::SameSign(call.value(u"sign").toString(),
-            cardprocessor::RequestSign(RequestSignatureWith(m_prefix, company, m_suffix), company,
+            cardprocessor::RequestSign(CompanyCardKey(m_prefix, m_suffix, company), company,
                 method, time, nonce, arguments)))
         return Refused(QStringLiteral("Invalid MD5"));
     const qint64 now = QDateTime::currentSecsSinceEpoch();

@@ -2,9 +2,9 @@
 // The office's card processor on the network: one frame a request (four bytes of length,
 // then a JSON object: company, time, nonce, sign, method, args), one frame its reply (values
 // and failure, or refused). A request is taken only when sign is the HMAC-SHA256 of its
-// company, method, time, nonce and arguments under the company's request signature (which
-// the service makes from its SignaturePrefix and SignatureSuffix, as the data service takes
-// its stations'), its time within kMostClockSkewS of the service's and its nonce new: a frame
+// company, method, time, nonce and arguments under the company's card key (CompanyCardKey of
+// the service's SignaturePrefix and SignatureSuffix and the company, never the request md5 of
+// the data service's addresses), its time within kMostClockSkewS of the service's and its nonce new: a frame
 // seen on the wire is refused when sent again. Every call reaches that company's cards and
 // sales only.
 //

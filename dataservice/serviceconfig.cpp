@@ -137,6 +137,10 @@ ServiceConfig LoadServiceConfig()
     c.tlsKey = installation::Value(QStringLiteral("DataService"), QStringLiteral("TlsKey"))
                    .toString()
                    .toStdString();
+    c.tls = !c.tlsCertificate.empty()
+        || installation::Setting(QStringLiteral("ServiceScheme")).trimmed().compare(
+               QLatin1String("https"), Qt::CaseInsensitive)
+            == 0;
     return c;
 }
 

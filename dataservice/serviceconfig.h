@@ -23,8 +23,15 @@ struct ServiceConfig {
     int threads = 0; // 0: one per processor this process may use (UsableProcessors)
     int connectionsPerCompany = 8;
     int busyTimeoutMs = 10000;
+    // HTTPS (ServiceScheme=https, or a TlsCertificate of the operator's): on any address but
+    // loopback the service serves nothing else. Without TlsCertificate it serves its own,
+    // made at its first start in the data folder (dataservice.crt, dataservice.key).
+    bool tls = false;
     std::string tlsCertificate;
     std::string tlsKey;
+    // The pin of the certificate served ("sha256//..."), printed at the start for the
+    // stations' DataServicePin.
+    std::string certificatePin;
     // A connection's first request must have come whole within this time.
     int headerTimeoutMs = 15000;
     // New company ids one client address may take a minute (and at once).

@@ -994,7 +994,7 @@ int RunHttpService(const ServiceConfig& config, CompanyStore& store)
     asio::io_context& io = *ios.front();
 
     std::optional<asio::ssl::context> tls;
-    if (!config.tlsCertificate.empty()) {
+    if (config.tls) {
         tls.emplace(asio::ssl::context::tls_server);
         tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2
             | asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1
@@ -1017,6 +1017,17 @@ int RunHttpService(const ServiceConfig& config, CompanyStore& store)
             stderr, "dataservice: %s is not an address to listen on\n", config.listenHost.c_str());
         return 1;
     }
+    // Every request carries its company's signature in its address: off this computer it
+    // travels only inside TLS.
+    if (!tls && !address.is_loopback()) {
+        std::fprintf(stderr,
+            "dataservice: %s is not this computer's loopback, and plain HTTP would show every "
+            "request's signature and rows to the network: set ServiceScheme=https in the "
+            "settings (the service then serves its own certificate, which the stations pin with "
+            "DataServicePin); it does not start\n",
+            config.listenHost.c_str());
+        return 1;
+    }
     tcp::acceptor acceptor(io);
     const tcp::endpoint endpoint(address, config.listenPort);
     acceptor.open(endpoint.protocol(), ec);
@@ -1033,7 +1044,13 @@ int RunHttpService(const ServiceConfig& config, CompanyStore& store)
     }
     const auto bound = acceptor.local_endpoint();
     std::printf("listening on %s:%u\n", bound.address().to_string().c_str(), bound.port());
+    // The stations' DataServicePin; the log has it too.
+    if (!config.certificatePin.empty())
+        std::printf("certificate pin %s\n", config.certificatePin.c_str());
     std::fflush(stdout);
+    if (!config.certificatePin.empty())
+        std::fprintf(stderr, "dataservice: certificate pin %s (DataServicePin of the stations)\n",
+            config.certificatePin.c_str());
 
     // Destroyed before the I/O contexts, whose sockets its waiting requests hold.
     ServiceWork statements(config, store);

@@ -5,6 +5,7 @@
 #include "installation.h"
 #include "jetsql.h"
 #include "serviceclock.h"
+#include "servicecertificate.h"
 #include "serviceconfig.h"
 #include "servicehttp.h"
 
@@ -115,9 +116,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "dataservice: --listen wants HOST:PORT, not %s\n", listen.c_str());
         return 2;
     }
-    if (config.signaturePrefix.empty() || config.signatureSuffix.empty())
-        std::fprintf(stderr, "dataservice: SignaturePrefix or SignatureSuffix is not set in %s\n",
-            qPrintable(installation::File()));
+    // The signature is the one check of every request: the shipped parts, which every
+    // installation holds, would let anyone with an Instance ID read and write its company.
+    if (const QString problem = installation::SigningPartsProblem(); !problem.isEmpty() && !exec) {
+        std::fprintf(stderr, "dataservice: %s; it does not start\n", qPrintable(problem));
+        return 1;
+    }
     // The answer links are signed under each company's own key; ResponseLinkKey is only the
     // key of links signed before, which is never the shipped one.
     if (config.responseLinkKeyShipped)
@@ -142,6 +146,25 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "dataservice: %s\n", notice.c_str());
     if (exec)
         return ExecCommand(config, store, execId, execSql);
+    // Its own certificate, made at its first start, is the one its stations pin; an
+    // operator's TlsCertificate is served in its place.
+    ServiceCertificate certificate;
+    QString certificateError;
+    if (!LoadOrMakeCertificate(QString::fromLocal8Bit(data.c_str()), QStringLiteral("dataservice"),
+            QStringLiteral("tavelle data service"), certificate, certificateError)) {
+        std::fprintf(stderr, "dataservice: %s\n", qPrintable(certificateError));
+        return 1;
+    }
+    if (config.tlsCertificate.empty()) {
+        config.tlsCertificate = certificate.certificateFile.toStdString();
+        config.tlsKey = certificate.keyFile.toStdString();
+        config.certificatePin = PublicKeyPin(certificate.certificate).toStdString();
+    } else {
+        const QList<QSslCertificate> served
+            = QSslCertificate::fromPath(QString::fromStdString(config.tlsCertificate));
+        if (!served.isEmpty())
+            config.certificatePin = PublicKeyPin(served.first()).toStdString();
+    }
     std::fprintf(stderr, "dataservice: %d statement slots and %d threads of each kind (%s)\n",
         config.threadCount(), config.threadCount(),
         config.threads > 0 ? "Threads in [DataService]" : "the processors this process may use");

@@ -63,6 +63,8 @@ QString InstanceIdProblem(const QString& id)
     httpclient::WaitWhileBusy(QEventLoop::ExcludeUserInputEvents);
     const httpclient::Response reply
         = httpclient::Get(CompanyPage(QStringLiteral("ValidateInstanceID.asp"), id));
+    if (reply.refusedHere)
+        return reply.error;
     if (reply.outcome != httpclient::Outcome::Ok || reply.status != 200)
         return QStringLiteral("The data service at %1 could not be asked about %2 (%3). Check "
                               "that it is running and that ServiceHost in installation.ini "
@@ -72,6 +74,19 @@ QString InstanceIdProblem(const QString& id)
                                                          : QStringLiteral("HTTP %1").arg(reply.status));
     if (ansi::Decode(reply.body) == QLatin1String("True"))
         return {};
+    // The page answers False for a signature it refused too: a statement of the id tells
+    // which, since the signature is checked before anything else.
+    const httpclient::Response probe = httpclient::Get(
+        CompanyPage(QStringLiteral("t4v3113qu0rv1k0n11n3_5q1.asp"), id)
+        + QStringLiteral("&axn=SIN&q=SELECT%201"));
+    if (probe.outcome == httpclient::Outcome::Ok && probe.body.contains("Invalid MD5"))
+        return QStringLiteral("The data service at %1 refused this computer's signature: this "
+                              "computer does not hold the office's key. Copy the lines "
+                              "SignaturePrefix and SignatureSuffix from installation.ini of "
+                              "the office's first computer into installation.ini of this one "
+                              "(%2), beside the Instance ID (the key is never mailed), then "
+                              "start the program again.")
+            .arg(installation::ServiceBase(), installation::File());
     return QStringLiteral("The data service at %1 holds no company %2: check each character "
                           "against the Instance ID of the first computer. %3")
         .arg(installation::ServiceBase(), id, where);

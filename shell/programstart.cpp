@@ -5,17 +5,18 @@
 #include "frmCardEntry.h"
 #include "globals.h"
 #include "mdiMainMenu.h"
-#include "modMD5.h"
 #include "msgboxpresenter.h"
 #include "printchoice.h"
+#include "signature.h"
 
 void InstallProgramServices()
 {
     InstallWidgetPresenter();
     InstallCardEntryDialog();
-    // The office's card processor is asked for the company open at the time of each call.
+    // The office's card processor is asked for the company open at the time of each call,
+    // under the company's card key.
     cardprocessor::SetOfficeSource(
-        [] { return cardprocessor::Office { gstrCompanyID, RequestSignature(gstrCompanyID) }; });
+        [] { return cardprocessor::Office { gstrCompanyID, CompanyCardKey(gstrCompanyID) }; });
     InstallPrintDialog();
     InstallBrowserPane();
     RegisterShellWindows();

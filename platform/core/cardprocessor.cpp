@@ -203,7 +203,7 @@ Reply SendToService(const Address& to, const QString& connection, const QString&
         { "company", office.company },
         { "time", double(time) },
         { "nonce", nonce },
-        { "sign", RequestSign(office.signature, office.company, method, time, nonce, arguments) },
+        { "sign", RequestSign(office.cardKey, office.company, method, time, nonce, arguments) },
         { "method", method },
         { "args", QJsonArray::fromStringList(arguments) },
     }).toJson(QJsonDocument::Compact);

@@ -194,14 +194,15 @@ QString VaultFile();
 // of one process) instead of the office's service; empty: the service again.
 void UseLocalBook(const QString& file);
 
-// The company the calls are made for, and its request signature, the key of each request's
-// sign (with its time and a nonce, refused when sent twice): the signature never travels.
+// The company the calls are made for, and its card key (CompanyCardKey, signature.h: derived
+// from the office's secret and the company, never the request md5), the key of each request's
+// sign (with its time and a nonce, refused when sent twice): the key never travels.
 // A processor on another computer is spoken to over TLS, its certificate the one whose
 // SHA-256 installation.ini's CardProcessorFingerprint names (also on this computer when set). The program sets the source once;
 // without a company every call fails with a message.
 struct Office {
     QString company;
-    QString signature;
+    QString cardKey;
 };
 using OfficeSource = std::function<Office()>;
 void SetOfficeSource(OfficeSource source);

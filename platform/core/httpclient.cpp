@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QHostAddress>
 #include <algorithm>
 #include <QEventLoop>
 #include <atomic>
@@ -67,7 +68,95 @@ struct Request {
     int connectMs = 0;
     int totalMs = 0;
     bool connectOnly = false;
+    // The data service over https: its public key must be this one (sha256//...), and the
+    // connection is kept for the next request.
+    QByteArray pin;
+    bool kept = false;
+    // Why the request may not leave; empty when it may.
+    QString refused;
 };
+
+// The kept TLS connections to the data service and their sessions, shared by the requests'
+// threads: a one-row read on a kept connection costs no handshake.
+std::mutex gShareLocks[CURL_LOCK_DATA_LAST];
+
+void LockShare(CURL*, curl_lock_data data, curl_lock_access, void*)
+{
+    gShareLocks[data].lock();
+}
+
+void UnlockShare(CURL*, curl_lock_data data, void*)
+{
+    gShareLocks[data].unlock();
+}
+
+CURLSH* KeptConnections()
+{
+    static CURLSH* share = [] {
+        CURLSH* made = curl_share_init();
+        curl_share_setopt(made, CURLSHOPT_LOCKFUNC, LockShare);
+        curl_share_setopt(made, CURLSHOPT_UNLOCKFUNC, UnlockShare);
+        curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+        curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        return made;
+    }();
+    return share;
+}
+
+bool IsLoopbackHost(QString host)
+{
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+// The rules of a request to the office's data service (the host of ServiceHost): plain
+// HTTP to loopback only, HTTPS to the public key pinned in DataServicePin. Other addresses
+// (the maker's pages, the gateways) are left as they are.
+void ApplyServiceRules(const QString& address, Request& request)
+{
+    const qsizetype schemeEnd = address.indexOf(QLatin1String("://"));
+    if (schemeEnd <= 0)
+        return;
+    const QString scheme = address.left(schemeEnd).toLower();
+    qsizetype end = schemeEnd + 3;
+    while (end < address.size() && !QStringView(u"/?#").contains(address[end]))
+        ++end;
+    const QString authority = address.mid(schemeEnd + 3, end - schemeEnd - 3);
+    const QString serviceHost = installation::Setting(QStringLiteral("ServiceHost")).trimmed();
+    if (serviceHost.isEmpty() || authority.compare(serviceHost, Qt::CaseInsensitive) != 0)
+        return;
+    const qsizetype colon = authority.lastIndexOf(QLatin1Char(':'));
+    const QString host
+        = colon > authority.lastIndexOf(QLatin1Char(']')) ? authority.left(colon) : authority;
+    const bool loopback = IsLoopbackHost(host);
+    const QByteArray pin = installation::Setting(QStringLiteral("DataServicePin")).trimmed().toLatin1();
+    if (scheme == QLatin1String("http") && !loopback) {
+        request.refused = QStringLiteral(
+            "The data service at %1 is on another computer, and this station speaks to another "
+            "computer's service only over TLS: set ServiceScheme=https and DataServicePin (the "
+            "\"certificate pin\" line the data service printed at its start, from the office's "
+            "first computer) in installation.ini. Nothing was sent.")
+                              .arg(authority);
+        return;
+    }
+    if (scheme != QLatin1String("https"))
+        return;
+    if (pin.isEmpty() && !loopback) {
+        request.refused = QStringLiteral(
+            "The data service at %1 is not pinned: set DataServicePin in installation.ini to the "
+            "\"certificate pin\" line the data service printed at its start (from the office's "
+            "first computer). Nothing was sent.")
+                              .arg(authority);
+        return;
+    }
+    request.pin = pin;
+    request.kept = true;
+}
 
 // Runs on the worker thread: touches nothing of Qt's but the byte arrays it owns.
 Response Perform(const Request& request)
@@ -78,8 +167,22 @@ Response Perform(const Request& request)
         response.error = QStringLiteral("curl_easy_init failed");
         return response;
     }
+    if (!request.refused.isEmpty()) {
+        curl_easy_cleanup(curl);
+        response.error = request.refused;
+        response.refusedHere = true;
+        return response;
+    }
     char errorText[CURL_ERROR_SIZE] = {};
     Body body { curl, &response.body };
+    if (request.kept)
+        curl_easy_setopt(curl, CURLOPT_SHARE, KeptConnections());
+    if (!request.pin.isEmpty()) {
+        // The pin is the check: the service's certificate is its own, signed by no authority.
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+        curl_easy_setopt(curl, CURLOPT_PINNEDPUBLICKEY, request.pin.constData());
+    }
     curl_easy_setopt(curl, CURLOPT_URL, request.url.constData());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -111,6 +214,12 @@ Response Perform(const Request& request)
             response.contentType = type;
     } else {
         response.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+        response.refusedHere = code == CURLE_SSL_PINNEDPUBKEYNOTMATCH;
+        if (code == CURLE_SSL_PINNEDPUBKEYNOTMATCH)
+            response.error = QStringLiteral(
+                "The data service's certificate is not the one pinned in DataServicePin: this is "
+                "not the office's data service, or it made a new certificate (pin the \"certificate "
+                "pin\" line it printed at its start). Nothing was sent.");
         // A body cut off by the time-out is not a reply.
         response.body.clear();
     }
@@ -206,6 +315,7 @@ Response Get(const QString& address, int totalMs, AddressText text)
     request.userAgent = ansi::Encode(installation::Setting(QStringLiteral("ServiceUserAgent")));
     request.connectMs = std::min(ConnectTimeoutMs(), totalMs);
     request.totalMs = totalMs;
+    ApplyServiceRules(address, request);
     return Wait(request);
 }
 
@@ -245,6 +355,9 @@ bool CheckConnection(const QString& address)
     request.url = TransportAddress(address);
     request.connectMs = ConnectTimeoutMs();
     request.connectOnly = true;
+    ApplyServiceRules(address, request);
+    // A connection opened only to see that it opens is not one to keep.
+    request.kept = false;
     return Wait(request).outcome == Outcome::Ok;
 }
 

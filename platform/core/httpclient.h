@@ -5,6 +5,11 @@
 // click starts a second request. The user agent is ServiceUserAgent; redirects are
 // followed; the proxy comes from the environment (http_proxy, https_proxy, no_proxy).
 // Time-outs are [Installation] ServiceConnectTimeout and ServiceTimeout, in seconds.
+// The office's data service (the host of ServiceHost) is asked over plain HTTP on this
+// computer's loopback only; on another computer over HTTPS, its public key the one pinned in
+// DataServicePin ("sha256//...", libcurl's CURLOPT_PINNEDPUBLICKEY: the pin is the check, its
+// own certificate is signed by no authority), the connection kept for the next request.
+// Otherwise the request fails, saying why, and nothing is sent.
 #include <QByteArray>
 #include <QEventLoop>
 #include <QString>
@@ -24,6 +29,9 @@ struct Response {
     QByteArray contentType; // the reply's Content-Type, as sent
     QString error; // why nothing was read
     bool sent = false; // whether the request left the station (not when refused at connect)
+    // Refused by this station's own rules for the data service (plain HTTP off loopback, no
+    // pin, another certificate): error says what to set.
+    bool refusedHere = false;
 };
 
 // How the characters of an address beyond ASCII travel: Windows-1252 to the peers of old

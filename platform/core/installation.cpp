@@ -58,6 +58,30 @@ QString ShippedSetting(const QString& key)
     return shipped.value(QStringLiteral("Installation/") + key).toString();
 }
 
+QString SigningPartsProblem()
+{
+    const QString prefix = Setting(QStringLiteral("SignaturePrefix"));
+    const QString suffix = Setting(QStringLiteral("SignatureSuffix"));
+    if (prefix.isEmpty() || suffix.isEmpty())
+        return QStringLiteral("SignaturePrefix or SignatureSuffix is not set in %1: copy both "
+                              "lines from installation.ini of the office's first computer")
+            .arg(File());
+    if (prefix == ShippedSetting(QStringLiteral("SignaturePrefix"))
+        || suffix == ShippedSetting(QStringLiteral("SignatureSuffix")))
+        return QStringLiteral("SignaturePrefix or SignatureSuffix in %1 is the shipped value, "
+                              "which every installation holds, so anyone could sign as any "
+                              "company: the office's own are made by the program folder's "
+                              "first start; copy both lines from installation.ini of the "
+                              "office's first computer")
+            .arg(File());
+    return {};
+}
+
+QString PreviousScrambleKey(const QString& key)
+{
+    return Setting(key + QStringLiteral("Previous"));
+}
+
 QString ServiceBase()
 {
     QString scheme = Setting(QStringLiteral("ServiceScheme")).trimmed();

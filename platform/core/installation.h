@@ -4,7 +4,9 @@
 // that must be equal in every program (ServiceScheme, ServiceHost, ServiceUserAgent,
 // SignaturePrefix, SignatureSuffix, CardScrambleKey, MailScrambleKey,
 // LocalDatabasePassword, ...); other groups hold a program's own settings.
-// The code holds no secret value: the defaults ship in resources/.
+// The code holds no secret value, and the office's keys are its own: the program folder's
+// first start replaces the shipped signing parts, scramble keys, LocalDatabasePassword and
+// the administrator's first password with random ones (programfolder::MakeOwnKeys).
 #include <QString>
 #include <QVariant>
 
@@ -26,6 +28,16 @@ void SetValue(const QString& group, const QString& key, const QVariant& value);
 // A key of [Installation] as the programs ship it (the compiled-in file); empty when none.
 // The data service honours no answer link signed with the shipped ResponseLinkKey.
 QString ShippedSetting(const QString& key);
+
+// What is wrong with the signing parts of the settings in use, in words for a service's
+// start: missing, or the shipped ones, which every installation holds. Empty when they are
+// the office's own.
+QString SigningPartsProblem();
+
+// The value the scramble key ("CardScrambleKey", "MailScrambleKey") had before the office's
+// own replaced the shipped one ("<key>Previous"): the rows scrambled under it are read with
+// it once more. Empty when there was none or it is gone.
+QString PreviousScrambleKey(const QString& key);
 
 // ServiceScheme + "://" + ServiceHost, the start of every address built from the host.
 QString ServiceBase();

@@ -3,11 +3,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QHash>
 #include <QFile>
+#include <QLockFile>
 #include <QMutex>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace programfolder {
 namespace {
@@ -90,18 +94,100 @@ bool KeepPrivate(const QString& target)
     return QFile::setPermissions(target, info.permissions() & ~others);
 }
 
-} // namespace
-
-QString MergeMissingKeys(const QString& installed, const QString& shipped)
+// The lines of an INI text without their line ends, and the line end it uses.
+QStringList TextLines(const QString& text, QString* lineEnd = nullptr)
 {
-    const QString lineEnd
-        = installed.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    QStringList lines = installed.split(QLatin1Char('\n'));
+    if (lineEnd)
+        *lineEnd = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QStringList lines = text.split(QLatin1Char('\n'));
     for (QString& line : lines)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
+    return lines;
+}
+
+// The values of [Installation], as written.
+QHash<QString, QString> InstallationValues(const QString& text)
+{
+    QHash<QString, QString> values;
+    QString group;
+    for (const QString& line : TextLines(text)) {
+        const QString t = line.trimmed();
+        if (IsGroup(t))
+            group = GroupOf(t);
+        else if (group == QLatin1String("Installation") && !t.isEmpty() && !IsComment(t)
+            && !KeyOf(t).isEmpty())
+            values.insert(KeyOf(t), t.mid(t.indexOf(QLatin1Char('=')) + 1).trimmed());
+    }
+    return values;
+}
+
+// A key of the office's own: letters and digits from the system's random source; the
+// scramble keys and the local database's password as long as the shipped ones (16), the
+// signing parts 32; the administrator's first password without the look-alikes, as it is
+// typed from the notice.
+QString OwnKey(const QString& name)
+{
+    const bool typed = name == QLatin1String("InitialAdminPassword");
+    const QString alphabet = typed
+        ? QStringLiteral("abcdefghijkmnpqrstuvwxyz23456789")
+        : QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    const int length = typed ? 12 : name.startsWith(QLatin1String("Signature")) ? 32 : 16;
+    QString key;
+    for (int i = 0; i < length; ++i)
+        key += alphabet[QRandomGenerator::system()->bounded(int(alphabet.size()))];
+    return key;
+}
+
+} // namespace
+
+QStringList InstallationKeys(const QString& text)
+{
+    return InstallationValues(text).keys();
+}
+
+QString MakeOwnKeys(const QString& installed, const QString& shipped, const QStringList& keysBefore)
+{
+    const QHash<QString, QString> shippedValues = InstallationValues(shipped);
+    const QHash<QString, QString> present = InstallationValues(installed);
+    QString lineEnd;
+    QStringList lines = TextLines(installed, &lineEnd);
+    bool changed = false;
+    QString group;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString t = lines[i].trimmed();
+        if (IsGroup(t)) {
+            group = GroupOf(t);
+            continue;
+        }
+        if (group != QLatin1String("Installation") || t.isEmpty() || IsComment(t))
+            continue;
+        const QString key = KeyOf(t);
+        if (std::find(std::begin(kOfficeKeys), std::end(kOfficeKeys), key) == std::end(kOfficeKeys))
+            continue;
+        const QString value = t.mid(t.indexOf(QLatin1Char('=')) + 1).trimmed();
+        if (!value.isEmpty() && value != shippedValues.value(key))
+            continue;
+        if (key == QLatin1String("InitialAdminPassword") && keysBefore.contains(key))
+            continue; // the administrator may have been made with it
+        lines[i] = key + QLatin1Char('=') + OwnKey(key);
+        changed = true;
+        const QString previous = key + QStringLiteral("Previous");
+        if (key.endsWith(QLatin1String("ScrambleKey")) && keysBefore.contains(key)
+            && !value.isEmpty() && !present.contains(previous))
+            lines.insert(++i, previous + QLatin1Char('=') + value);
+    }
+    if (!changed)
+        return installed;
+    return lines.join(lineEnd) + lineEnd;
+}
+
+QString MergeMissingKeys(const QString& installed, const QString& shipped)
+{
+    QString lineEnd;
+    QStringList lines = TextLines(installed, &lineEnd);
 
     // Keys of the installed file per group, and where each group's last entry is.
     QHash<QString, QSet<QString>> keys;
@@ -180,9 +266,15 @@ bool Fill(const QString& folder, const QString& source)
         if (IsSecret(relative) && !KeepPrivate(target))
             ok = false;
         if (relative == QLatin1String(kSettingsFile)) {
-            // The settings gain what a later version added; no value is changed. The
-            // answer links' key is the company's, held by the data service: no station makes
-            // one (a key a folder made before stays, the service may hold it too).
+            // The settings gain what a later version added; no value is changed but the
+            // shipped keys, which become the office's own (MakeOwnKeys), one process at a time
+            // so that the services and stations starting together read the same. The answer
+            // links' key is the company's, held by the data service: no station makes one (a
+            // key a folder made before stays, the service may hold it too).
+            QLockFile lock(folder + QStringLiteral("/.installation.lock"));
+            lock.setStaleLockTime(30000);
+            if (!lock.tryLock(30000))
+                ok = false;
             const bool had = QFile::exists(target);
             if (!had && !Deliver(shipped, target, true)) {
                 ok = false;
@@ -191,7 +283,9 @@ bool Fill(const QString& folder, const QString& source)
             const QString installed = ReadText(target);
             const QString shippedText = ReadText(shipped);
             const QString merged = had ? MergeMissingKeys(installed, shippedText) : installed;
-            if (merged != installed && !WriteText(target, merged))
+            const QString keyed = MakeOwnKeys(
+                merged, shippedText, had ? InstallationKeys(installed) : QStringList());
+            if (keyed != installed && (!WriteText(target, keyed) || !KeepPrivate(target)))
                 ok = false;
         } else if (listed && relative != QLatin1String(kSettingsFile)) {
             continue;

@@ -4,6 +4,7 @@
 // $TAVELLE_HOME, by default the user's data folder, brought up to the compiled-in
 // resources on each program's first use (Fill). Programs are not in it.
 #include <QString>
+#include <QStringList>
 
 namespace programfolder {
 
@@ -28,6 +29,18 @@ bool Fill(const QString& folder, const QString& source);
 // settings of another folder are then never taken for its own.
 inline constexpr const char* kOwnSettingsMarker = ".ownsettings";
 bool KeepsOwnSettings();
+
+// The office's own keys: the text of installation.ini with each of kOfficeKeys of
+// [Installation] that is empty or still the value of shipped given a random value of its own.
+// A scramble key that was in the installed text before (keysBefore: its keys before the merge
+// of shipped's) keeps its old value as "<key>Previous", so the rows scrambled under it can be
+// read once more; InitialAdminPassword is made only where it was not there before (a first
+// start). Every other line stays as it is.
+inline constexpr const char* kOfficeKeys[] = { "SignaturePrefix", "SignatureSuffix",
+    "CardScrambleKey", "MailScrambleKey", "LocalDatabasePassword", "InitialAdminPassword" };
+QString MakeOwnKeys(const QString& installed, const QString& shipped, const QStringList& keysBefore);
+// The keys of [Installation] of an installation.ini text.
+QStringList InstallationKeys(const QString& text);
 
 // The text of installation.ini with the keys of shipped that it lacks added at the end of
 // their group (with the comment lines above them in shipped), or a new group at the end.

@@ -1,6 +1,10 @@
 #include "signature.h"
 
+#include "installation.h"
+
+#include <QCryptographicHash>
 #include <QFile>
+#include <QMessageAuthenticationCode>
 #include <memory>
 #include <openssl/evp.h>
 
@@ -31,4 +35,23 @@ bool VerifyFileSignature(
     return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(sig.constData()),
                sig.size(), reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size())
         == 1;
+}
+
+QString CompanyCardKey(const QString& prefix, const QString& suffix, const QString& company)
+{
+    // Each part with its length, so that no other split of the same bytes gives the secret.
+    const QByteArray p = prefix.toUtf8();
+    const QByteArray s = suffix.toUtf8();
+    const QByteArray secret = QCryptographicHash::hash(QByteArray("tavelle office card secret\n")
+            + QByteArray::number(p.size()) + ':' + p + QByteArray::number(s.size()) + ':' + s,
+        QCryptographicHash::Sha256);
+    return QString::fromLatin1(QMessageAuthenticationCode::hash(
+        QByteArray("card key\n") + company.toUtf8(), secret, QCryptographicHash::Sha256)
+            .toHex());
+}
+
+QString CompanyCardKey(const QString& company)
+{
+    return CompanyCardKey(installation::Setting(QStringLiteral("SignaturePrefix")),
+        installation::Setting(QStringLiteral("SignatureSuffix")), company);
 }

@@ -1,4 +1,5 @@
 #include "globals.h"
+#include "installation.h"
 #include "modLocalDatabase.h"
 #include "programfolder.h"
 #include "sqlitedb.h"
@@ -6,6 +7,7 @@
 #include "translationseed.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -165,6 +167,83 @@ private Q_SLOTS:
         QVERIFY(testenv::WriteFile(older.filePath("installation.ini"), own));
         QVERIFY(programfolder::Fill(older.path(), shipped.path()));
         QCOMPARE(testenv::ReadFile(older.filePath("installation.ini")), own);
+    }
+
+    // A fresh folder's first start makes the office's keys: none is the shipped value, and
+    // no two folders share one; later starts keep them.
+    void firstStartMakesKeysOfItsOwn()
+    {
+        QTemporaryDir first, second;
+        QVERIFY(programfolder::Fill(first.path(), ":/programfolder"));
+        QVERIFY(programfolder::Fill(second.path(), ":/programfolder"));
+        const QByteArray made = testenv::ReadFile(first.filePath("installation.ini"));
+        QSettings one(first.filePath("installation.ini"), QSettings::IniFormat);
+        QSettings two(second.filePath("installation.ini"), QSettings::IniFormat);
+        for (const char* key : programfolder::kOfficeKeys) {
+            const QString name = QStringLiteral("Installation/") + QLatin1String(key);
+            const QString value = one.value(name).toString();
+            QVERIFY2(value.size() >= 12, key);
+            QVERIFY2(value != installation::ShippedSetting(QLatin1String(key)), key);
+            QVERIFY2(value != two.value(name).toString(), key);
+            QVERIFY2(!one.contains(name + QStringLiteral("Previous")), key);
+        }
+        // Every comment of the shipped file is still there.
+        QVERIFY(made.contains("; The office's keys."));
+        QVERIFY(programfolder::Fill(first.path(), ":/programfolder"));
+        QCOMPARE(testenv::ReadFile(first.filePath("installation.ini")), made);
+    }
+
+    // A folder of an earlier version still holding shipped keys gets its own at its first
+    // start of this one; a scramble key in use keeps its old value beside the new, for the
+    // rows scrambled under it; the administrator's password it may have been made with and
+    // keys of its own stay.
+    void shippedKeysInUseReplaced()
+    {
+        QTemporaryDir folder;
+        const QString shippedCard = installation::ShippedSetting("CardScrambleKey");
+        const QString shippedPrefix = installation::ShippedSetting("SignaturePrefix");
+        const QByteArray older = "[Installation]\r\nServiceHost=db.example.com:8080\r\n"
+                                 "; ours\r\nSignaturePrefix="
+            + shippedPrefix.toUtf8() + "\r\nSignatureSuffix=OfficeOwnSuffix\r\nCardScrambleKey="
+            + shippedCard.toUtf8() + "\r\nMailScrambleKey=OfficeOwnMailKey\r\nInitialAdminPassword="
+            + installation::ShippedSetting("InitialAdminPassword").toUtf8() + "\r\n";
+        QVERIFY(testenv::WriteFile(folder.filePath("installation.ini"), older));
+        QVERIFY(programfolder::Fill(folder.path(), ":/programfolder"));
+        installation::UseFile(folder.filePath("installation.ini"));
+        const auto reset = qScopeGuard([] { installation::UseFile({}); });
+        QVERIFY(installation::Setting("SignaturePrefix") != shippedPrefix);
+        QCOMPARE(installation::Setting("SignatureSuffix"), QString("OfficeOwnSuffix"));
+        QVERIFY(installation::Setting("CardScrambleKey") != shippedCard);
+        QCOMPARE(installation::PreviousScrambleKey("CardScrambleKey"), shippedCard);
+        QCOMPARE(installation::Setting("MailScrambleKey"), QString("OfficeOwnMailKey"));
+        QVERIFY(installation::PreviousScrambleKey("MailScrambleKey").isEmpty());
+        QCOMPARE(installation::Setting("InitialAdminPassword"),
+            installation::ShippedSetting("InitialAdminPassword"));
+        QCOMPARE(installation::Setting("ServiceHost"), QString("db.example.com:8080"));
+        // LocalDatabasePassword came with this version: made, not shipped.
+        QVERIFY(!installation::Setting("LocalDatabasePassword").isEmpty());
+        QVERIFY(installation::Setting("LocalDatabasePassword")
+            != installation::ShippedSetting("LocalDatabasePassword"));
+        const QByteArray text = testenv::ReadFile(folder.filePath("installation.ini"));
+        QVERIFY(text.startsWith("[Installation]\r\nServiceHost=db.example.com:8080\r\n; ours\r\n"));
+        // The previous key is kept once: a later start changes nothing.
+        QVERIFY(programfolder::Fill(folder.path(), ":/programfolder"));
+        QCOMPARE(testenv::ReadFile(folder.filePath("installation.ini")), text);
+    }
+
+    // Both services refuse the shipped signing parts, saying why; the office's own pass.
+    void signingPartsProblem()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("service.ini");
+        installation::UseFile(file);
+        const auto reset = qScopeGuard([] { installation::UseFile({}); });
+        QVERIFY(installation::SigningPartsProblem().contains("not set"));
+        installation::SetValue("Installation", "SignaturePrefix", installation::ShippedSetting("SignaturePrefix"));
+        installation::SetValue("Installation", "SignatureSuffix", "OfficeOwnSuffix");
+        QVERIFY(installation::SigningPartsProblem().contains("shipped value"));
+        installation::SetValue("Installation", "SignaturePrefix", "OfficeOwnPrefix");
+        QCOMPARE(installation::SigningPartsProblem(), QString());
     }
 
     // A folder filled before the delivered files were listed has an empty ".filled".

@@ -65,7 +65,10 @@ bool DataServiceFixture::start(const QString& dataDir, quint16 port)
     });
     m_process.start(programfolder::Executable(QStringLiteral("dataservice")),
         QStringList { QStringLiteral("--data"), m_dataDir, QStringLiteral("--listen"),
-            QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--settings"),
+            QStringLiteral("%1:%2")
+                .arg(m_listenAddress.isEmpty() ? QStringLiteral("127.0.0.1") : m_listenAddress)
+                .arg(port),
+            QStringLiteral("--settings"),
             installation::File() }
             + m_extraArguments);
     if (!m_process.waitForStarted(10000)) {
@@ -85,6 +88,15 @@ bool DataServiceFixture::start(const QString& dataDir, quint16 port)
         return false;
     }
     m_host = QString::fromLatin1(line.mid(prefix.size()));
+    // Its second line, written with the first (none when its certificate could not be read).
+    QElapsedTimer sincePin;
+    sincePin.start();
+    while (!m_process.canReadLine() && sincePin.elapsed() < 10000
+        && m_process.state() == QProcess::Running)
+        m_process.waitForReadyRead(200);
+    static const QByteArray pinLine = "certificate pin ";
+    const QByteArray second = m_process.readLine().trimmed();
+    m_pin = second.startsWith(pinLine) ? QString::fromLatin1(second.mid(pinLine.size())) : QString();
     m_port = static_cast<quint16>(m_host.section(QLatin1Char(':'), -1).toUInt());
     installation::SetValue(QStringLiteral("Installation"), QStringLiteral("ServiceHost"), m_host);
     return true;

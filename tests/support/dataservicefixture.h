@@ -49,6 +49,14 @@ public:
     void setProcessors(const QList<int>& processors) { m_processors = processors; }
     // From the next start these arguments follow the usual ones ("--new-id-key").
     void setExtraArguments(const QStringList& arguments) { m_extraArguments = arguments; }
+    // From the next start the service listens on this address of this computer (an
+    // OtherComputer's officeAddress()) instead of 127.0.0.1; empty: loopback again. Off
+    // loopback it serves only HTTPS (ServiceScheme=https), so get() and createCompany(),
+    // which speak plain HTTP to loopback, do not reach it.
+    void setListenAddress(const QString& address) { m_listenAddress = address; }
+    // The pin of the certificate it serves (its "certificate pin" line), the stations'
+    // DataServicePin.
+    QString pin() const { return m_pin; }
     qint64 processId() const { return m_process.processId(); }
     // SIGTERM and wait; kill() is SIGKILL (for durability tests).
     void stop();
@@ -87,4 +95,6 @@ private:
     qint64 m_addressSpaceLimit = 0;
     QList<int> m_processors;
     QStringList m_extraArguments;
+    QString m_listenAddress;
+    QString m_pin;
 };

@@ -5,6 +5,7 @@
 #include "installation.h"
 #include "programfolder.h"
 #include "serverprocess.h"
+#include "signature.h"
 #include "testenv.h"
 
 #include <QCryptographicHash>
@@ -30,6 +31,11 @@ ProcessorFixture::~ProcessorFixture()
     stop();
 }
 
+QString ProcessorFixture::Host() const
+{
+    return m_listenAddress.isEmpty() ? QStringLiteral("127.0.0.1") : m_listenAddress;
+}
+
 bool ProcessorFixture::start()
 {
     stop();
@@ -38,7 +44,7 @@ bool ProcessorFixture::start()
     const QByteArray line = StartServerProcess(m_process,
         programfolder::Executable(QStringLiteral("cardservice")),
         { QStringLiteral("--data"), m_dataDir, QStringLiteral("--listen"),
-            QStringLiteral("127.0.0.1:%1").arg(m_port), QStringLiteral("--settings"),
+            QStringLiteral("%1:%2").arg(Host()).arg(m_port), QStringLiteral("--settings"),
             installation::File() },
         "cardservice");
     static const QByteArray prefix = "listening on ";
@@ -69,7 +75,7 @@ void ProcessorFixture::kill()
 
 QString ProcessorFixture::connection() const
 {
-    return QStringLiteral("IP|127.0.0.1|%1").arg(m_port);
+    return QStringLiteral("IP|%1|%2").arg(Host()).arg(m_port);
 }
 
 QByteArray ProcessorFixture::exchange(const QByteArray& body) const
@@ -121,7 +127,7 @@ QByteArray SignedRequest(const QString& company, const QString& method, const QS
     return QJsonDocument(QJsonObject { { "company", company }, { "time", double(at) },
                              { "nonce", once },
                              { "sign",
-                                 cardprocessor::RequestSign(DataServiceFixture::signature(company),
+                                 cardprocessor::RequestSign(CompanyCardKey(company),
                                      company, method, at, once, args) },
                              { "method", method }, { "args", QJsonArray::fromStringList(args) } })
         .toJson(QJsonDocument::Compact);
@@ -131,6 +137,6 @@ void UseOfficeProcessor(const QString& company)
 {
     cardprocessor::UseLocalBook({});
     cardprocessor::SetOfficeSource([company] {
-        return cardprocessor::Office { company, DataServiceFixture::signature(company) };
+        return cardprocessor::Office { company, CompanyCardKey(company) };
     });
 }

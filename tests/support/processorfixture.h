@@ -26,8 +26,12 @@ public:
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     qint64 processId() const { return m_process.processId(); }
     quint16 port() const { return m_port; }
-    // "IP|127.0.0.1|<port>", as the Options name the processor.
+    // "IP|127.0.0.1|<port>", as the Options name the processor (the listen address when set).
     QString connection() const;
+    // From the next start it listens on this address of this computer (an OtherComputer's
+    // officeAddress()) instead of 127.0.0.1, where only TLS is taken; exchange() then does not
+    // reach it.
+    void setListenAddress(const QString& address) { m_listenAddress = address; }
     // The processor's one file, which holds the cards and sales of every company.
     QString file() const { return m_dataDir + QStringLiteral("/CardProcessor.db"); }
     // One raw request frame's body sent on a connection of its own; the reply's body, empty
@@ -42,16 +46,18 @@ public:
     int runOnFolder(const QStringList& arguments, QByteArray& output) const;
 
 private:
+    QString Host() const;
     QProcess m_process;
     QString m_dataDir;
     quint16 m_port = 0;
+    QString m_listenAddress;
 };
 
-// This process's card calls go to the office's processor for company, signed under this
-// installation's signature parts; UseLocalBook(VaultFile()) goes back to the test's own.
+// This process's card calls go to the office's processor for company, signed under its card
+// key (CompanyCardKey of this installation's signature parts); UseLocalBook(VaultFile()) goes back to the test's own.
 void UseOfficeProcessor(const QString& company);
 
-// A request frame's JSON as a station signs it for company (its request signature under this
+// A request frame's JSON as a station signs it for company (its card key under this
 // installation), at a time and nonce of its own unless given.
 QByteArray SignedRequest(const QString& company, const QString& method, const QStringList& args,
     qint64 time = 0, const QString& nonce = {});

@@ -2,8 +2,10 @@
 
 #include "cardprocessor.h"
 #include "cardprocessorbook.h"
+#include "programfolder.h"
 
 #include <QDir>
+#include <QSettings>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -15,6 +17,30 @@ namespace {
 // parent's: the parent's removal then takes it too, when the child was killed or died before
 // it could remove its own.
 constexpr const char* kParentDir = "TAVELLE_TEST_PARENT_DIR";
+// The first test process's installation.ini: its first start made the office's keys, and
+// the stations it starts copy them before their own first start, as a computer joining the
+// office does (README, "A second computer").
+constexpr const char* kOfficeSettings = "TAVELLE_TEST_OFFICE_SETTINGS";
+
+// A fresh program folder's settings with the office's keys of the file, before its fill.
+void JoinOffice(const QString& home, const QString& officeFile)
+{
+    const QString target = home + QStringLiteral("/installation.ini");
+    if (QFile::exists(target) || !QFile::exists(officeFile))
+        return;
+    const QSettings office(officeFile, QSettings::IniFormat);
+    QByteArray text = "[Installation]\n";
+    for (const char* key : programfolder::kOfficeKeys) {
+        const QString value = office.value(QStringLiteral("Installation/") + QLatin1String(key)).toString();
+        if (!value.isEmpty() && qstrcmp(key, "InitialAdminPassword") != 0)
+            text += QByteArray(key) + '=' + value.toUtf8() + '\n';
+    }
+    QFile file(target);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        file.write(text);
+    }
+}
 
 QTemporaryDir& TempDir()
 {
@@ -35,6 +61,9 @@ void Init()
     for (const char* sub : { "home", "config", "data" })
         QDir(root).mkpath(QString::fromLatin1(sub));
     qputenv("TAVELLE_HOME", (root + QStringLiteral("/home")).toUtf8());
+    const QString office = qEnvironmentVariable(kOfficeSettings);
+    if (!office.isEmpty())
+        JoinOffice(root + QStringLiteral("/home"), office);
     qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toUtf8());
     qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
     // A test's card calls go to a processor in its own process, on its folder's file; the
@@ -43,6 +72,8 @@ void Init()
         return cardprocessor::Book(file).handle(QString(), method, arguments);
     });
     cardprocessor::UseLocalBook(cardprocessor::VaultFile());
+    if (office.isEmpty())
+        qputenv(kOfficeSettings, programfolder::Path(QStringLiteral("installation.ini")).toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }

@@ -1,5 +1,6 @@
-#include "processorcert.h"
+#include "servicecertificate.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
 #include <memory>
@@ -36,7 +37,7 @@ bool WritePrivate(const QString& path, const QByteArray& text)
 }
 
 // A new key and its self-signed certificate, as PEM texts; false when OpenSSL fails.
-bool MakeCertificate(QByteArray& keyPem, QByteArray& certificatePem)
+bool MakeCertificate(const QByteArray& commonName, QByteArray& keyPem, QByteArray& certificatePem)
 {
     std::unique_ptr<EVP_PKEY, KeyFree> key(EVP_EC_gen("P-256"));
     std::unique_ptr<X509, X509Free> certificate(X509_new());
@@ -50,7 +51,7 @@ bool MakeCertificate(QByteArray& keyPem, QByteArray& certificatePem)
     X509_set_pubkey(x, key.get());
     X509_NAME* name = X509_get_subject_name(x);
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-        reinterpret_cast<const unsigned char*>("tavelle card processor"), -1, -1, 0);
+        reinterpret_cast<const unsigned char*>(commonName.constData()), -1, -1, 0);
     X509_set_issuer_name(x, name);
     if (X509_sign(x, key.get(), EVP_sha256()) <= 0)
         return false;
@@ -67,34 +68,37 @@ bool MakeCertificate(QByteArray& keyPem, QByteArray& certificatePem)
 
 } // namespace
 
-bool LoadOrMakeCertificate(const QString& dataDir, ProcessorCertificate& out, QString& error)
+bool LoadOrMakeCertificate(const QString& dir, const QString& name, const QString& commonName,
+    ServiceCertificate& out, QString& error)
 {
-    const QString keyPath = dataDir + QStringLiteral("/processor.key");
-    const QString certificatePath = dataDir + QStringLiteral("/processor.crt");
+    const QString keyPath = dir + QLatin1Char('/') + name + QStringLiteral(".key");
+    const QString certificatePath = dir + QLatin1Char('/') + name + QStringLiteral(".crt");
     if (!QFile::exists(keyPath) || !QFile::exists(certificatePath)) {
         QByteArray keyPem, certificatePem;
-        if (!MakeCertificate(keyPem, certificatePem)) {
+        if (!MakeCertificate(commonName.toUtf8(), keyPem, certificatePem)) {
             error = QStringLiteral("the certificate cannot be made");
             return false;
         }
         if (!WritePrivate(keyPath, keyPem) || !WritePrivate(certificatePath, certificatePem)) {
-            error = QStringLiteral("the certificate cannot be written to ") + dataDir;
+            error = QStringLiteral("the certificate cannot be written to ") + dir;
             return false;
         }
     }
     QFile keyFile(keyPath);
     QFile certificateFile(certificatePath);
     if (!keyFile.open(QIODevice::ReadOnly) || !certificateFile.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("the certificate in %1 cannot be read").arg(dataDir);
+        error = QStringLiteral("the certificate in %1 cannot be read").arg(dir);
         return false;
     }
     keyFile.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     out.key = QSslKey(keyFile.readAll(), QSsl::Ec);
     out.certificate = QSslCertificate(certificateFile.readAll());
+    out.certificateFile = certificatePath;
+    out.keyFile = keyPath;
     if (out.key.isNull() || out.certificate.isNull()) {
-        error = QStringLiteral("the certificate in %1 is not one (remove processor.key and "
-                               "processor.crt for a new one, and pin it again)")
-                    .arg(dataDir);
+        error = QStringLiteral("the certificate in %1 is not one (remove %2.key and %2.crt for "
+                               "a new one, and pin it again)")
+                    .arg(dir, name);
         return false;
     }
     return true;
@@ -103,4 +107,21 @@ bool LoadOrMakeCertificate(const QString& dataDir, ProcessorCertificate& out, QS
 QString CertificateFingerprint(const QSslCertificate& certificate)
 {
     return QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex(':').toUpper());
+}
+
+QString PublicKeyPin(const QSslCertificate& certificate)
+{
+    const QByteArray der = certificate.toDer();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(der.constData());
+    std::unique_ptr<X509, X509Free> x(d2i_X509(nullptr, &bytes, der.size()));
+    if (!x)
+        return {};
+    unsigned char* info = nullptr;
+    const int size = i2d_X509_PUBKEY(X509_get_X509_PUBKEY(x.get()), &info);
+    if (size <= 0)
+        return {};
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArrayView(reinterpret_cast<const char*>(info), size), QCryptographicHash::Sha256);
+    OPENSSL_free(info);
+    return QStringLiteral("sha256//") + QString::fromLatin1(digest.toBase64());
 }
