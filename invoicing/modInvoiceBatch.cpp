@@ -4,7 +4,12 @@
 #include "frmSendToPrinter.h"
 #include "globals.h"
 #include "modAccounts.h"
+#include "modAccounts.h"
+#include "modBatchDocuments.h"
 #include "modBatchInvoices.h"
+#include "modBatchLostUnit.h"
+#include "modInvoiceRender.h"
+#include "printchoice.h"
 #include "modInvoiceRun.h"
 #include "modInvoicing.h"
 #include "modMailLog.h"
@@ -21,6 +26,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProgressDialog>
 #include <QStringList>
 #include <functional>
@@ -95,13 +101,118 @@ QString AccountLineOf(const BatchAccount& a)
     return a.accountId + QStringLiteral(" - ") + a.lastName + u' ' + a.firstName;
 }
 
+// The progress of the month's batch, with Stop; shown once the batch passes a second.
+class BatchProgress {
+public:
+    BatchProgress(int total, QWidget* parent)
+        : m_dialog(QStringLiteral("Creating the invoices of %1 accounts...").arg(total),
+            QStringLiteral("Stop"), 0, total, parent)
+    {
+        m_dialog.setObjectName(QStringLiteral("batchProgress"));
+        m_dialog.setWindowTitle(MessageText(218));
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(1000);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+    }
+    void advance()
+    {
+        m_dialog.setValue(++m_done);
+        QCoreApplication::processEvents();
+    }
+    // A Stop: no unit is sent after it; the documents of the invoices made are finished.
+    bool stopped()
+    {
+        if (m_dialog.wasCanceled() && !m_told) {
+            m_told = true;
+            m_dialog.setLabelText(QStringLiteral("Stopping: the documents of the invoices made "
+                                                 "are being finished..."));
+        }
+        return m_dialog.wasCanceled();
+    }
+    void skip(int count) { m_dialog.setValue(m_done += count); }
+
+private:
+    QProgressDialog m_dialog;
+    int m_done = 0;
+    bool m_told = false;
+};
+
+// What one document of the batch leaves to the batch: shown, logged, delivered.
+using DocumentHandled = std::function<void(const BatchInvoiceMade&, const InvoiceRunResult&)>;
+
+// Takes the documents made so far from docs in order and hands them on; waits for each.
+// A failure of one: the invoices after it that have no document delivered yet are named.
+void TakeDocuments(BatchDocuments& docs, const DocumentHandled& handled, BatchProgress* progress)
+{
+    while (docs.waiting() > 0) {
+        BatchInvoiceMade made;
+        const InvoiceRunResult result = docs.takeNext(&made);
+        try {
+            handled(made, result);
+        } catch (const VbError& e) {
+            QStringList left;
+            while (docs.waiting() > 0) {
+                BatchInvoiceMade after;
+                docs.takeNext(&after);
+                left << QString::number(after.number);
+            }
+            if (left.isEmpty())
+                throw;
+            FailBatch(e.description()
+                + QStringLiteral(" Invoices %1 were made with it, without their documents "
+                                 "printed, mailed or uploaded: Re-print Invoice makes them.")
+                      .arg(left.join(QStringLiteral(", "))));
+        }
+        if (progress) {
+            progress->advance();
+            progress->stopped();
+        }
+    }
+}
+
+// The invoices a unit made (numberAt: an account's number, or below 0 for none), with what
+// their documents need.
+QList<BatchInvoiceMade> MadeByUnit(const QList<BatchAccount>& accounts, const BatchUnit& unit,
+    const std::function<qint64(int)>& numberAt)
+{
+    QList<BatchInvoiceMade> made;
+    for (int i = 0; i < unit.count; ++i) {
+        const BatchAccount& a = accounts[unit.first + i];
+        const qint64 number = numberAt(i);
+        if (!a.known || number < 0)
+            continue;
+        made << BatchInvoiceMade { a.accountId, InvoiceNumber(number), a.current, a.previous,
+            unit.lines.value(i).line.gross, AccountCardDisplayOf(a.cardVault, a.cardType),
+            a.autoSend };
+    }
+    return made;
+}
+
+// The unit whose answer was lost, kept so that the next batch asks about it: each invoice
+// by its place after the first number, with the credit line as planned.
+void RememberUnanswered(const QList<BatchAccount>& accounts, const BatchUnit& unit,
+    const InvoiceRunInput& run)
+{
+    const LostBatchUnit lost { gstrCompanyID, unit.unitId, unit.raiseStatement, run.fromText,
+        run.toText, run.comments,
+        MadeByUnit(accounts, unit, [&unit](int i) { return qint64(unit.offsets.value(i, -1)); }) };
+    if (!RememberLostBatchUnit(lost))
+        FailBatch(unit.failure
+            + QStringLiteral(" (What to ask the service could not be kept in %1.)")
+                  .arg(kLostBatchUnitFile));
+}
+
 // The invoices of every open account of the period, their reads gathered for the batch and
-// written several invoices a unit; each unit's documents follow it. A progress with Stop
-// shows once the batch passes a second; a Stop ends it after the documents of the invoices
-// already made. Another station's change met by a unit: its accounts are run one by one,
-// each measured again. False when no account has open trips.
-bool RunGatheredInvoices(InvoiceRunInput& run, const InvoiceBatchInput& input, BatchLog& log,
-    const RunHandled& handled, bool& stopped, bool& autoEmail, QWidget* parent)
+// written several invoices a unit. Each unit's documents are made from the rows read once
+// for the unit, on every core, while the next unit is written; they are taken back in order.
+// A Stop is taken between documents: no unit is sent after it, and every invoice made gets
+// its document. Another station's change met by a unit: its accounts are run one by one,
+// each measured again. A unit without an answer is kept to be asked about (the next batch
+// does). False when no account has open trips.
+bool RunGatheredInvoices(InvoiceRunInput& run, const QString& dueText, BatchLog& log,
+    const RunHandled& handled, bool& stopped, bool& autoEmail, const InvoiceBatchInput& input,
+    QWidget* parent)
 {
     const InvoiceRunInput::Period period = run.period();
     const DateRange range = InvoiceDateRange(period.fromText, period.toText);
@@ -111,19 +222,10 @@ bool RunGatheredInvoices(InvoiceRunInput& run, const InvoiceBatchInput& input, B
         FailBatch(error);
     if (accounts.isEmpty())
         return false;
-    const int total = int(accounts.size());
-    QProgressDialog progress(QStringLiteral("Creating the invoices of %1 accounts...").arg(total),
-        QStringLiteral("Stop"), 0, total, parent);
-    progress.setObjectName(QStringLiteral("batchProgress"));
-    progress.setWindowTitle(MessageText(218));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(1000);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    const auto advanced = [&progress](int value) {
-        progress.setValue(value);
-        QCoreApplication::processEvents();
-    };
+    QHash<QString, const BatchAccount*> byId;
+    for (const BatchAccount& a : accounts)
+        byId.insert(a.accountId, &a);
+    BatchProgress progress(int(accounts.size()), parent);
     // An account's line in the log and its run set up; trips of an account that no longer
     // exists are told in the log, not run.
     const auto startAccount = [&](const BatchAccount& a) {
@@ -136,56 +238,116 @@ bool RunGatheredInvoices(InvoiceRunInput& run, const InvoiceBatchInput& input, B
         run.accountId = a.accountId;
         return true;
     };
-    for (int at = 0; at < total;) {
-        if (progress.wasCanceled()) {
+    const DocumentHandled document = [&](const BatchInvoiceMade& made,
+                                         const InvoiceRunResult& result) {
+        startAccount(*byId.value(made.accountId));
+        handled(made.accountId, autoEmail, result);
+    };
+    BatchDocuments docs(run, dueText);
+    // The accounts of a unit written that made no invoice: told in the log in their place.
+    const auto logSkipped = [&](const BatchUnit& unit) {
+        for (int i = 0; i < unit.count; ++i) {
+            const BatchAccount& a = accounts[unit.first + i];
+            if (!a.known)
+                startAccount(a);
+            else if (unit.numbers[i] == 0 && startAccount(a))
+                handled(a.accountId, autoEmail, [] {
+                    InvoiceRunResult nothing;
+                    nothing.nothingToInvoice = true;
+                    return nothing;
+                }());
+        }
+    };
+    for (int at = 0; at < accounts.size();) {
+        if (progress.stopped()) {
             stopped = true;
             break;
         }
         const BatchUnit unit = WriteBatchUnit(accounts, at, range);
         if (unit.outcome == WriteUnit::Outcome::GuardFailed && unit.count > 0
             && !unit.counterMissing) {
+            TakeDocuments(docs, document, &progress);
             for (int i = at; i < at + unit.count; ++i) {
                 const BatchAccount& a = accounts[i];
-                if (!startAccount(a))
-                    continue;
-                handled(a.accountId, autoEmail, RunInvoiceOrStatement(run));
-                advanced(i + 1);
+                if (startAccount(a))
+                    handled(a.accountId, autoEmail, RunInvoiceOrStatement(run));
+                progress.advance();
             }
             at += unit.count;
             continue;
         }
-        if (unit.outcome != WriteUnit::Outcome::Done)
-            FailBatch(unit.failure);
-        for (int i = 0; i < unit.count; ++i) {
-            const BatchAccount& a = accounts[at + i];
-            if (!startAccount(a))
-                continue;
-            InvoiceRunResult result;
-            if (unit.numbers[i] == 0) {
-                result.nothingToInvoice = true;
-            } else {
-                result.number = unit.numbers[i];
-                result = RunInvoiceDocument(run, result, a.current, a.previous, unit.lines[i]);
-            }
-            try {
-                handled(a.accountId, autoEmail, result);
-            } catch (const VbError& e) {
-                QStringList left;
-                for (int k = i + 1; k < unit.count; ++k)
-                    if (unit.numbers[k] > 0)
-                        left << QString::number(unit.numbers[k]);
-                if (left.isEmpty())
-                    throw;
-                FailBatch(e.description()
-                    + QStringLiteral(" Invoices %1 were made with it, without their documents: "
-                                     "Re-print Invoice makes them.")
-                          .arg(left.join(QStringLiteral(", "))));
-            }
-            advanced(at + i + 1);
+        if (unit.outcome == WriteUnit::Outcome::NoAnswer) {
+            TakeDocuments(docs, document, &progress);
+            RememberUnanswered(accounts, unit, run);
         }
+        if (unit.outcome != WriteUnit::Outcome::Done) {
+            TakeDocuments(docs, document, &progress);
+            FailBatch(unit.failure);
+        }
+        const QList<BatchInvoiceMade> made = MadeByUnit(accounts, unit,
+            [&unit](int i) { return unit.numbers[i] > 0 ? qint64(unit.numbers[i]) : -1; });
+        if (const QString why = docs.start(made); !why.isEmpty()) {
+            TakeDocuments(docs, document, &progress);
+            QStringList numbers;
+            for (const BatchInvoiceMade& m : made)
+                numbers << QString::number(m.number);
+            FailBatch(why
+                + QStringLiteral(" Invoices %1 were made, without their documents: Re-print "
+                                 "Invoice makes them.")
+                      .arg(numbers.join(QStringLiteral(", "))));
+        }
+        TakeDocuments(docs, document, &progress);
+        logSkipped(unit);
+        progress.skip(unit.count - int(made.size()));
         at += unit.count;
     }
+    TakeDocuments(docs, document, &progress);
     return true;
+}
+
+// The invoices of a unit whose answer an earlier batch lost, once the service answers:
+// named and given their documents before anything else; a unit that was not written is
+// forgotten (its accounts are still open). The numbers handed on, in order.
+QStringList FinishUnansweredUnit(const QString& dueText, const RunHandled& handled,
+    const InvoiceBatchInput& input, BatchLog& log)
+{
+    std::optional<LostBatchUnit> lost = LostBatchUnitOf(gstrCompanyID);
+    if (!lost)
+        return {};
+    switch (AskLostBatchUnit(*lost)) {
+    case WriteUnit::Outcome::Done:
+        break;
+    case WriteUnit::Outcome::NotApplied:
+        ForgetLostBatchUnit();
+        return {};
+    default:
+        FailBatch(QStringLiteral("The data service does not answer yet about the invoices an "
+                                 "earlier batch sent without an answer (%1): nothing was done. "
+                                 "Run the batch again once the service answers.")
+                      .arg(OnlineFailureReason()));
+    }
+    InvoiceRunInput run = input.run;
+    run.kind = QStringLiteral("I");
+    run.fromText = lost->fromText;
+    run.toText = lost->toText;
+    run.comments = lost->comments;
+    log.Line(QStringLiteral("Made by an earlier batch whose answer was lost (period %1 to %2), "
+                            "their documents made now:")
+                 .arg(lost->fromText, lost->toText));
+    QStringList numbers;
+    BatchDocuments docs(run, dueText);
+    if (const QString why = docs.start(lost->invoices); !why.isEmpty())
+        FailBatch(why);
+    TakeDocuments(docs,
+        [&](const BatchInvoiceMade& made, const InvoiceRunResult& result) {
+            log.Line(made.accountId);
+            numbers << QString::number(made.number);
+            handled(made.accountId, input.delivery.email || made.autoSend, result);
+        },
+        nullptr);
+    ForgetLostBatchUnit();
+    log.Line();
+    return numbers;
 }
 
 } // namespace
@@ -226,6 +388,28 @@ void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidge
         if (!PrepareReportLabels(gstrLanguage,
                 invoices ? QStringLiteral("RPT_Invoice") : QStringLiteral("RPT_Statement"), &error))
             FailBatch(error);
+        // The printer is chosen once for the whole batch; none chosen, the documents are
+        // saved only.
+        InvoiceDelivery batchDelivery = input.delivery;
+        if (batchDelivery.print) {
+            batchDelivery.printer = ChoosePrintTarget(parent);
+            switch (batchDelivery.printer->choice) {
+            case PrinterChoice::NoDialog:
+                MsgBox(NoPrinterText()
+                        + QStringLiteral(" The documents of this batch are saved, not printed."),
+                    vbOKOnly | vbExclamation, MessageText(21));
+                [[fallthrough]];
+            case PrinterChoice::Cancelled:
+                batchDelivery.print = false;
+                log.Line(QStringLiteral("(No printer chosen: the documents are saved, not "
+                                        "printed.)"));
+                log.Line();
+                break;
+            case PrinterChoice::Default:
+            case PrinterChoice::Chosen:
+                break;
+            }
+        }
         // What came of one account's run: shown, logged, delivered and uploaded; false when
         // the batch must stop there.
         const auto handled = [&](const QString& id, bool mail, const InvoiceRunResult& result) {
@@ -246,7 +430,7 @@ void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidge
             // The past number is one invoice's: the accounts after take new ones.
             if (result.pastNumberUsed)
                 run.pastNumber.reset();
-            InvoiceDelivery delivery = input.delivery;
+            InvoiceDelivery delivery = batchDelivery;
             delivery.email = mail;
             if (invoices)
                 log.Line(QStringLiteral("    invoice %1").arg(result.number));
@@ -261,8 +445,14 @@ void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidge
             done << id;
         };
         bool none = false;
+        QStringList recovered;
         if (invoices && !run.simulate && !run.pastNumber && !input.pastNumberMissing) {
-            none = !RunGatheredInvoices(run, input, log, handled, stopped, autoEmail, parent);
+            // The terms' due date and the printer, once for the batch.
+            const QString dueText = InvoiceDueText();
+            recovered = FinishUnansweredUnit(dueText, handled, input, log);
+            none = !RunGatheredInvoices(
+                       run, dueText, log, handled, stopped, autoEmail, input, parent)
+                && recovered.isEmpty();
         } else {
             const QueryResult list = ReadBatchRows(sql, QStringLiteral("The accounts of the period"));
             none = list.IsNoRows();
@@ -294,19 +484,28 @@ void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidge
             MsgBox(text, vbOKOnly | vbInformation);
         } else {
             QString summary;
-            if (stopped)
-                summary = QStringLiteral("\n\nStopped: %1 invoices were made, each whole; the "
-                                         "accounts after them are still open.")
-                              .arg(done.size());
-            if (stopped)
-                log.Line(summary.trimmed());
+            if (!recovered.isEmpty()) {
+                const QString line = QStringLiteral("Made by an earlier batch whose answer was "
+                                                    "lost, their documents made now: invoices %1.")
+                                         .arg(recovered.join(QStringLiteral(", ")));
+                log.Line(line);
+                summary += QStringLiteral("\n\n") + line;
+            }
+            if (stopped) {
+                const QString line = QStringLiteral("Stopped: %1 invoices were made, each whole "
+                                                    "with its document; the accounts after them "
+                                                    "are still open.")
+                                         .arg(done.size() - recovered.size());
+                log.Line(line);
+                summary += QStringLiteral("\n\n") + line;
+            }
             if (!skipped.isEmpty()) {
                 const QString line = QStringLiteral("Skipped, nothing left to invoice (invoiced "
                                                     "on another station meanwhile): %1")
                                          .arg(skipped.join(QStringLiteral(", ")));
                 log.Line();
                 log.Line(line);
-                summary = QStringLiteral("\n\n") + line;
+                summary += QStringLiteral("\n\n") + line;
             }
             if (!notMailed.isEmpty()) {
                 log.Line();
@@ -315,14 +514,13 @@ void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidge
                     log.Line(QStringLiteral("    ") + line);
                 summary += QStringLiteral("\n\nNot e-mailed:\n") + notMailed.join(u'\n');
             }
-            if (autoEmail) {
-                MsgBox(MessageText(invoices ? 224 : 217) + summary, vbOKOnly | vbInformation,
-                    MessageText(218));
+            // A batch stopped is not done: its box opens with the Stop.
+            const QString opening
+                = stopped ? QString() : MessageText(invoices ? (autoEmail ? 224 : 225) : (autoEmail ? 217 : 219));
+            MsgBox(stopped ? summary.mid(2) : opening + summary, vbOKOnly | vbInformation,
+                MessageText(218));
+            if (autoEmail)
                 ShowWindow(QStringLiteral("frmUserSMTPLog"), ShowMode::Modal);
-            } else {
-                MsgBox(MessageText(invoices ? 225 : 219) + summary, vbOKOnly | vbInformation,
-                    MessageText(218));
-            }
         }
         log.Close();
         viewerPath = log.path();

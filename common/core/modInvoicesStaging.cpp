@@ -369,6 +369,28 @@ void MirrorInvoiceRows(const QueryResult& rows, SqliteDb& db)
     });
 }
 
+void AppendInvoiceRows(const QueryResult& rows, SqliteDb& db)
+{
+    if (!rows.HasRows())
+        return;
+    RequireColumns(rows, 58);
+    const QStringList& columns = LocalInvoiceColumns();
+    SqliteStatement st(db.handle(),
+        QStringLiteral("INSERT INTO Invoices (%1) VALUES (%2)")
+            .arg(columns.join(QStringLiteral(", ")), Placeholders(columns.size()))
+            .toStdString());
+    if (!st.isValid())
+        RaiseSql(db);
+    for (int r = 1; r <= rows.Rows(); ++r) {
+        int i = 0;
+        for (const Staged& s : InvoiceMap())
+            Bind(st, ++i, Read(rows.Value(r, s.column), s.kind));
+        if (st.step() != SQLITE_DONE)
+            RaiseSql(db);
+        st.reset();
+    }
+}
+
 void ClearInvoiceRows(SqliteDb& db)
 {
     CreateStagingTables(db);
@@ -386,10 +408,11 @@ void SetStagedReservationCompany(SqliteDb& db, const QString& company)
 }
 
 namespace {
-void StageAccountRows(QueryResult& rows, SqliteDb& db)
+void StageAccountRows(QueryResult& rows, SqliteDb& db, bool replace = true)
 {
     CreateStagingTables(db);
-    Exec(db, "DELETE FROM Accounts");
+    if (replace)
+        Exec(db, "DELETE FROM Accounts");
     if (rows.IsNoRows())
         return;
     RequireColumns(rows, 27);
@@ -430,6 +453,11 @@ void StageAccountRows(QueryResult& rows, SqliteDb& db)
 void MirrorAccountRows(QueryResult& rows, SqliteDb& db)
 {
     InOneCommit(db, [&] { StageAccountRows(rows, db); });
+}
+
+void AppendAccountRows(QueryResult& rows, SqliteDb& db)
+{
+    StageAccountRows(rows, db, false);
 }
 
 namespace {
