@@ -1,6 +1,7 @@
 #include "modBatchDocuments.h"
 
 #include "globals.h"
+#include "modAccounts.h"
 #include "modBatchInvoices.h"
 #include "modInvoiceRender.h"
 #include "modInvoicesStaging.h"
@@ -42,6 +43,24 @@ QueryResult RowsOf(const QueryResult& read, const QList<int>& rows, int from, in
 }
 
 } // namespace
+
+QList<BatchInvoiceMade> InvoicesMadeBy(const QList<BatchAccount>& accounts, const BatchUnit& unit,
+    const std::function<qint64(int)>& numberAt)
+{
+    QList<BatchInvoiceMade> made;
+    for (int i = 0; i < unit.count; ++i) {
+        const BatchAccount& a = accounts[unit.first + i];
+        const qint64 number = numberAt ? numberAt(i)
+            : unit.numbers.value(i) > 0 ? qint64(unit.numbers.value(i))
+                                        : -1;
+        if (!a.known || number < 0)
+            continue;
+        made << BatchInvoiceMade { a.accountId, InvoiceNumber(number), a.current, a.previous,
+            unit.lines.value(i).line.gross, AccountCardDisplayOf(a.cardVault, a.cardType),
+            a.autoSend };
+    }
+    return made;
+}
 
 QString BatchDocumentRowsSQL(InvoiceNumber first, InvoiceNumber last, const DateRange& range)
 {

@@ -12,6 +12,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 // An invoice a unit made, as the batch read it before the unit.
@@ -23,6 +24,13 @@ struct BatchInvoiceMade {
     QString cardText; // what the invoice prints for the account's card
     bool autoSend = false; // the account's AutoSendInvoice
 };
+
+// The invoices a unit made, with what their documents need; numberAt gives an account's
+// number by its place in the unit, below 0 for none (by default the unit's own numbers).
+struct BatchAccount;
+struct BatchUnit;
+QList<BatchInvoiceMade> InvoicesMadeBy(const QList<BatchAccount>& accounts, const BatchUnit& unit,
+    const std::function<qint64(int)>& numberAt = {});
 
 // The rows of invoices first to last with their accounts' whole rows after the 59 report
 // columns, in number order: one request for a unit's documents.

@@ -171,24 +171,6 @@ void TakeDocuments(BatchDocuments& docs, const DocumentHandled& handled, BatchPr
     }
 }
 
-// The invoices a unit made (numberAt: an account's number, or below 0 for none), with what
-// their documents need.
-QList<BatchInvoiceMade> MadeByUnit(const QList<BatchAccount>& accounts, const BatchUnit& unit,
-    const std::function<qint64(int)>& numberAt)
-{
-    QList<BatchInvoiceMade> made;
-    for (int i = 0; i < unit.count; ++i) {
-        const BatchAccount& a = accounts[unit.first + i];
-        const qint64 number = numberAt(i);
-        if (!a.known || number < 0)
-            continue;
-        made << BatchInvoiceMade { a.accountId, InvoiceNumber(number), a.current, a.previous,
-            unit.lines.value(i).line.gross, AccountCardDisplayOf(a.cardVault, a.cardType),
-            a.autoSend };
-    }
-    return made;
-}
-
 // The unit whose answer was lost, kept so that the next batch asks about it: each invoice
 // by its place after the first number, with the credit line as planned.
 void RememberUnanswered(const QList<BatchAccount>& accounts, const BatchUnit& unit,
@@ -196,7 +178,7 @@ void RememberUnanswered(const QList<BatchAccount>& accounts, const BatchUnit& un
 {
     const LostBatchUnit lost { gstrCompanyID, unit.unitId, unit.raiseStatement, run.fromText,
         run.toText, run.comments,
-        MadeByUnit(accounts, unit, [&unit](int i) { return qint64(unit.offsets.value(i, -1)); }) };
+        InvoicesMadeBy(accounts, unit, [&unit](int i) { return qint64(unit.offsets.value(i, -1)); }) };
     if (!RememberLostBatchUnit(lost))
         FailBatch(unit.failure
             + QStringLiteral(" (What to ask the service could not be kept in %1.)")
@@ -284,8 +266,7 @@ bool RunGatheredInvoices(InvoiceRunInput& run, const QString& dueText, BatchLog&
             TakeDocuments(docs, document, &progress);
             FailBatch(unit.failure);
         }
-        const QList<BatchInvoiceMade> made = MadeByUnit(accounts, unit,
-            [&unit](int i) { return unit.numbers[i] > 0 ? qint64(unit.numbers[i]) : -1; });
+        const QList<BatchInvoiceMade> made = InvoicesMadeBy(accounts, unit);
         if (const QString why = docs.start(made); !why.isEmpty()) {
             TakeDocuments(docs, document, &progress);
             QStringList numbers;

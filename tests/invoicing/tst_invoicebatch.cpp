@@ -32,6 +32,7 @@
 #include "testenv.h"
 #include "vberror.h"
 #include "windowregistry.h"
+#include "boxscreen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,7 +41,9 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -725,6 +728,52 @@ private Q_SLOTS:
         QCOMPARE(Launched(launches), QString());
         QCOMPARE(msgbox::ShownPrompts(),
             QStringList({ "Create the documents for all accounts?", "The invoices are done." }));
+    }
+
+    // The window during and after a month's batch: the progress counts the invoices as
+    // their documents come and ends at the last; the window shows the last account's trips.
+    // With TAVELLE_SCREENS the progress, the closing box and the window are saved.
+    void theWindowFollowsTheBatch()
+    {
+        const QStringList accounts = OpenAccounts("SHOW", 20271010, 99);
+        Period("10/01/2027", "10/31/2027");
+        w->resize(1000, 700);
+        w->show();
+        const QString screens = qEnvironmentVariable("TAVELLE_SCREENS");
+        QList<int> values;
+        int maximum = 0;
+        bool shot = false;
+        QTimer watch;
+        watch.setInterval(100);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<QProgressDialog*>(top);
+                    p && p->objectName() == "batchProgress" && p->isVisible()) {
+                    values << p->value();
+                    maximum = p->maximum();
+                    if (!screens.isEmpty() && !shot && p->value() > 20) {
+                        shot = true;
+                        p->screen()->grabWindow(0).save(screens + "/batch-progress.png");
+                    }
+                }
+        });
+        watch.start();
+        msgbox::QueueAnswer(vbYes);
+        RunCommand("ProcessAllOpenOrders_Click");
+        watch.stop();
+        SaveBoxScreen(w, "batch-done");
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList({ "Create the documents for all accounts?", "The invoices are done." }));
+        if (!values.isEmpty()) {
+            QCOMPARE(maximum, accounts.size());
+            QVERIFY(std::is_sorted(values.begin(), values.end()));
+        }
+        QCOMPARE(w->txtAccountID->text(), accounts.last());
+        if (!screens.isEmpty()) {
+            if (Viewer())
+                Viewer()->close();
+            w->screen()->grabWindow(0).save(screens + "/batch-window.png");
+        }
     }
 
     // A batch's document is the one the single run makes for the same invoice: the same
