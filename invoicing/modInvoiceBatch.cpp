@@ -130,7 +130,6 @@ public:
         }
         return m_dialog.wasCanceled();
     }
-    void skip(int count) { m_dialog.setValue(m_done += count); }
 
 private:
     QProgressDialog m_dialog;
@@ -141,11 +140,12 @@ private:
 // What one document of the batch leaves to the batch: shown, logged, delivered.
 using DocumentHandled = std::function<void(const BatchInvoiceMade&, const InvoiceRunResult&)>;
 
-// Takes the documents made so far from docs in order and hands them on; waits for each.
-// A failure of one: the invoices after it that have no document delivered yet are named.
-void TakeDocuments(BatchDocuments& docs, const DocumentHandled& handled, BatchProgress* progress)
+// Takes the next count documents (all by default) from docs in order and hands them on;
+// waits for each. A failure of one: the invoices after it not delivered yet are named.
+void TakeDocuments(
+    BatchDocuments& docs, const DocumentHandled& handled, BatchProgress* progress, int count = -1)
 {
-    while (docs.waiting() > 0) {
+    for (; docs.waiting() > 0 && count != 0; --count) {
         BatchInvoiceMade made;
         const InvoiceRunResult result = docs.takeNext(&made);
         try {
@@ -226,20 +226,6 @@ bool RunGatheredInvoices(InvoiceRunInput& run, const QString& dueText, BatchLog&
         handled(made.accountId, autoEmail, result);
     };
     BatchDocuments docs(run, dueText);
-    // The accounts of a unit written that made no invoice: told in the log in their place.
-    const auto logSkipped = [&](const BatchUnit& unit) {
-        for (int i = 0; i < unit.count; ++i) {
-            const BatchAccount& a = accounts[unit.first + i];
-            if (!a.known)
-                startAccount(a);
-            else if (unit.numbers[i] == 0 && startAccount(a))
-                handled(a.accountId, autoEmail, [] {
-                    InvoiceRunResult nothing;
-                    nothing.nothingToInvoice = true;
-                    return nothing;
-                }());
-        }
-    };
     for (int at = 0; at < accounts.size();) {
         if (progress.stopped()) {
             stopped = true;
@@ -277,9 +263,21 @@ bool RunGatheredInvoices(InvoiceRunInput& run, const QString& dueText, BatchLog&
                                  "Invoice makes them.")
                       .arg(numbers.join(QStringLiteral(", "))));
         }
-        TakeDocuments(docs, document, &progress);
-        logSkipped(unit);
-        progress.skip(unit.count - int(made.size()));
+        // In account order: each invoice's document as it comes, the accounts without one
+        // (nothing left to stamp, or no such account) in their place.
+        for (int i = 0; i < unit.count; ++i) {
+            const BatchAccount& a = accounts[at + i];
+            if (a.known && unit.numbers[i] > 0) {
+                TakeDocuments(docs, document, &progress, 1);
+                continue;
+            }
+            if (startAccount(a)) {
+                InvoiceRunResult nothing;
+                nothing.nothingToInvoice = true;
+                handled(a.accountId, autoEmail, nothing);
+            }
+            progress.advance();
+        }
         at += unit.count;
     }
     TakeDocuments(docs, document, &progress);
