@@ -360,12 +360,7 @@ void MirrorInvoiceRows(const QueryResult& rows, SqliteDb& db)
     InOneCommit(db, [&] {
         CreateStagingTables(db);
         Exec(db, "DELETE FROM Invoices");
-        for (int r = 1; r <= rows.Rows(); ++r) {
-            QVariantList values;
-            for (const Staged& s : InvoiceMap())
-                values.append(Read(rows.Value(r, s.column), s.kind));
-            InsertLocalInvoiceRow(db, values);
-        }
+        AppendInvoiceRows(rows, db);
     });
 }
 
@@ -373,7 +368,6 @@ void AppendInvoiceRows(const QueryResult& rows, SqliteDb& db)
 {
     if (!rows.HasRows())
         return;
-    RequireColumns(rows, 58);
     const QStringList& columns = LocalInvoiceColumns();
     SqliteStatement st(db.handle(),
         QStringLiteral("INSERT INTO Invoices (%1) VALUES (%2)")
