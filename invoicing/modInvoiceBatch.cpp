@@ -4,7 +4,6 @@
 #include "frmSendToPrinter.h"
 #include "globals.h"
 #include "modAccounts.h"
-#include "modAccounts.h"
 #include "modBatchDocuments.h"
 #include "modBatchInvoices.h"
 #include "modBatchLostUnit.h"
@@ -187,7 +186,7 @@ void RememberUnanswered(const QList<BatchAccount>& accounts, const BatchUnit& un
 
 // The invoices of every open account of the period, their reads gathered for the batch and
 // written several invoices a unit. Each unit's documents are made from the rows read once
-// for the unit, on every core, while the next unit is written; they are taken back in order.
+// for the unit, on every core, and taken back in account order as they come.
 // A Stop is taken between documents: no unit is sent after it, and every invoice made gets
 // its document. Another station's change met by a unit: its accounts are run one by one,
 // each measured again. A unit without an answer is kept to be asked about (the next batch
@@ -426,7 +425,7 @@ void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidge
         bool none = false;
         QStringList recovered;
         if (invoices && !run.simulate && !run.pastNumber && !input.pastNumberMissing) {
-            // The terms' due date and the printer, once for the batch.
+            // The terms' due date, once for the batch.
             const QString dueText = InvoiceDueText();
             recovered = FinishUnansweredUnit(dueText, handled, input, log);
             none = !RunGatheredInvoices(
@@ -463,18 +462,18 @@ void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidge
             MsgBox(text, vbOKOnly | vbInformation);
         } else {
             QString summary;
-            if (!recovered.isEmpty()) {
-                const QString line = QStringLiteral("Made by an earlier batch whose answer was "
-                                                    "lost, their documents made now: invoices %1.")
-                                         .arg(recovered.join(QStringLiteral(", ")));
-                log.Line(line);
-                summary += QStringLiteral("\n\n") + line;
-            }
             if (stopped) {
                 const QString line = QStringLiteral("Stopped: %1 invoices were made, each whole "
                                                     "with its document; the accounts after them "
                                                     "are still open.")
                                          .arg(done.size() - recovered.size());
+                log.Line(line);
+                summary += QStringLiteral("\n\n") + line;
+            }
+            if (!recovered.isEmpty()) {
+                const QString line = QStringLiteral("Made by an earlier batch whose answer was "
+                                                    "lost, their documents made now: invoices %1.")
+                                         .arg(recovered.join(QStringLiteral(", ")));
                 log.Line(line);
                 summary += QStringLiteral("\n\n") + line;
             }
@@ -494,10 +493,9 @@ void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidge
                 summary += QStringLiteral("\n\nNot e-mailed:\n") + notMailed.join(u'\n');
             }
             // A batch stopped is not done: its box opens with the Stop.
-            const QString opening
-                = stopped ? QString() : MessageText(invoices ? (autoEmail ? 224 : 225) : (autoEmail ? 217 : 219));
-            MsgBox(stopped ? summary.mid(2) : opening + summary, vbOKOnly | vbInformation,
-                MessageText(218));
+            const int doneMessage = invoices ? (autoEmail ? 224 : 225) : (autoEmail ? 217 : 219);
+            MsgBox(stopped ? summary.mid(2) : MessageText(doneMessage) + summary,
+                vbOKOnly | vbInformation, MessageText(218));
             if (autoEmail)
                 ShowWindow(QStringLiteral("frmUserSMTPLog"), ShowMode::Modal);
         }
