@@ -29,6 +29,8 @@
 #include <QProgressDialog>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -186,9 +188,9 @@ void RememberUnanswered(const QList<BatchAccount>& accounts, const BatchUnit& un
 
 // The invoices of every open account of the period, their reads gathered for the batch and
 // written several invoices a unit. Each unit's documents are made from the rows read once
-// for the unit, on every core, and taken back in account order as they come.
-// A Stop is taken between documents: no unit is sent after it, and every invoice made gets
-// its document. Another station's change met by a unit: its accounts are run one by one,
+// for the unit, on every core, while the next unit is written, and taken back in account
+// order as they come. A Stop is taken between documents: no unit is sent after it (the one
+// sent already is finished), and every invoice made gets its document. Another station's change met by a unit: its accounts are run one by one,
 // each measured again. A unit without an answer is kept to be asked about (the next batch
 // does). False when no account has open trips.
 bool RunGatheredInvoices(InvoiceRunInput& run, const QString& dueText, BatchLog& log,
@@ -225,47 +227,11 @@ bool RunGatheredInvoices(InvoiceRunInput& run, const QString& dueText, BatchLog&
         handled(made.accountId, autoEmail, result);
     };
     BatchDocuments docs(run, dueText);
-    for (int at = 0; at < accounts.size();) {
-        if (progress.stopped()) {
-            stopped = true;
-            break;
-        }
-        const BatchUnit unit = WriteBatchUnit(accounts, at, range);
-        if (unit.outcome == WriteUnit::Outcome::GuardFailed && unit.count > 0
-            && !unit.counterMissing) {
-            TakeDocuments(docs, document, &progress);
-            for (int i = at; i < at + unit.count; ++i) {
-                const BatchAccount& a = accounts[i];
-                if (startAccount(a))
-                    handled(a.accountId, autoEmail, RunInvoiceOrStatement(run));
-                progress.advance();
-            }
-            at += unit.count;
-            continue;
-        }
-        if (unit.outcome == WriteUnit::Outcome::NoAnswer) {
-            TakeDocuments(docs, document, &progress);
-            RememberUnanswered(accounts, unit, run);
-        }
-        if (unit.outcome != WriteUnit::Outcome::Done) {
-            TakeDocuments(docs, document, &progress);
-            FailBatch(unit.failure);
-        }
-        const QList<BatchInvoiceMade> made = InvoicesMadeBy(accounts, unit);
-        if (const QString why = docs.start(made); !why.isEmpty()) {
-            TakeDocuments(docs, document, &progress);
-            QStringList numbers;
-            for (const BatchInvoiceMade& m : made)
-                numbers << QString::number(m.number);
-            FailBatch(why
-                + QStringLiteral(" Invoices %1 were made, without their documents: Re-print "
-                                 "Invoice makes them.")
-                      .arg(numbers.join(QStringLiteral(", "))));
-        }
-        // In account order: each invoice's document as it comes, the accounts without one
-        // (nothing left to stamp, or no such account) in their place.
+    // A unit's accounts in order: each invoice's document as it comes, the accounts without
+    // one (nothing left to stamp, or no such account) in their place.
+    const auto finish = [&](const BatchUnit& unit) {
         for (int i = 0; i < unit.count; ++i) {
-            const BatchAccount& a = accounts[at + i];
+            const BatchAccount& a = accounts[unit.first + i];
             if (a.known && unit.numbers[i] > 0) {
                 TakeDocuments(docs, document, &progress, 1);
                 continue;
@@ -277,9 +243,53 @@ bool RunGatheredInvoices(InvoiceRunInput& run, const QString& dueText, BatchLog&
             }
             progress.advance();
         }
+    };
+    // The unit whose documents are being made while the next one is written.
+    std::optional<BatchUnit> making;
+    const auto finishMaking = [&] {
+        if (making)
+            finish(*std::exchange(making, std::nullopt));
+    };
+    for (int at = 0; at < accounts.size();) {
+        if (progress.stopped()) {
+            stopped = true;
+            break;
+        }
+        const BatchUnit unit = WriteBatchUnit(accounts, at, range);
+        if (unit.outcome == WriteUnit::Outcome::GuardFailed && unit.count > 0
+            && !unit.counterMissing) {
+            finishMaking();
+            for (int i = at; i < at + unit.count; ++i) {
+                const BatchAccount& a = accounts[i];
+                if (startAccount(a))
+                    handled(a.accountId, autoEmail, RunInvoiceOrStatement(run));
+                progress.advance();
+            }
+            at += unit.count;
+            continue;
+        }
+        if (unit.outcome != WriteUnit::Outcome::Done) {
+            finishMaking();
+            if (unit.outcome == WriteUnit::Outcome::NoAnswer)
+                RememberUnanswered(accounts, unit, run);
+            FailBatch(unit.failure);
+        }
+        const QList<BatchInvoiceMade> made = InvoicesMadeBy(accounts, unit);
+        if (const QString why = docs.start(made); !why.isEmpty()) {
+            finishMaking();
+            QStringList numbers;
+            for (const BatchInvoiceMade& m : made)
+                numbers << QString::number(m.number);
+            FailBatch(why
+                + QStringLiteral(" Invoices %1 were made, without their documents: Re-print "
+                                 "Invoice makes them.")
+                      .arg(numbers.join(QStringLiteral(", "))));
+        }
+        finishMaking();
+        making = unit;
         at += unit.count;
     }
-    TakeDocuments(docs, document, &progress);
+    finishMaking();
     return true;
 }
 

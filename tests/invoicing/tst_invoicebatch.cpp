@@ -503,14 +503,14 @@ private Q_SLOTS:
     }
 
     // Many accounts' invoices go several to a unit. A Stop, clicked while the first unit's
-    // documents are made, ends the batch after them: every invoice whole (all of its
-    // account's trips of the period and its credit line, or none of them), each made one
-    // with its document, the accounts after it still open, and the closing box says how
-    // many were made.
+    // documents are taken, sends no unit after it: every invoice whole (all of its account's
+    // trips of the period and its credit line, or none of them), each made one with its
+    // document (the second unit's too, written while the first's were made), the accounts
+    // after them still open, and the closing box opens with the Stop and how many were made.
     void aStopLeavesEveryInvoiceWhole()
     {
         UnloadWindow("frmInvoice");
-        const QStringList accounts = OpenAccounts("STOP", 20270310, 60);
+        const QStringList accounts = OpenAccounts("STOP", 20270310, 99);
         InvoiceBatchInput input;
         input.run.fromText = "03/01/2027";
         input.run.toText = "03/31/2027";
@@ -534,7 +534,7 @@ private Q_SLOTS:
                 QVERIFY2(QFileInfo::exists(Document(number.toInt())), qPrintable(number));
             }
         }
-        // The first unit's invoices, the rest open.
+        // The units sent before the Stop, the rest open.
         QVERIFY2(made >= 40 && made < accounts.size(), qPrintable(QString::number(made)));
         QCOMPARE(WholeInvoiceOf(accounts[made]), "0");
         // The box says that the batch stopped, not that the invoices are done.
