@@ -1331,7 +1331,7 @@ void MonthBatchPerAccount(benchmark::State& state)
 // with Suppress Print ticked and no mail: the three reads, the terms' due date, the units,
 // and each unit's documents made from the rows read once for the unit, staged in one local
 // transaction and laid out on every core the process may use, taken back in order on this
-// thread (modBatchDocuments) while the next unit is written. Run it pinned as the clerk's
+// thread (modBatchDocuments) once the next unit is written. Run it pinned as the clerk's
 // computer would be (taskset -c 4,5). Each run is taken back after it, outside the time.
 struct BatchTakeBack {
     qint64 first = 0;
@@ -1402,8 +1402,10 @@ void BatchDocumentsPath(benchmark::State& state, bool before)
             return;
         }
         BatchDocuments docs(run, dueText);
-        const auto take = [&] {
-            while (docs.waiting() > 0)
+        // As the batch: the unit before's documents taken while this one's are made.
+        int making = 0;
+        const auto take = [&](int count) {
+            for (; count > 0 && docs.waiting() > 0; --count)
                 documents += docs.takeNext().written;
         };
         for (int at = 0; at < accounts.size();) {
@@ -1432,11 +1434,11 @@ void BatchDocumentsPath(benchmark::State& state, bool before)
                     state.SkipWithError(("the documents: " + why.toStdString()).c_str());
                     return;
                 }
-                take();
+                take(std::exchange(making, int(made.size())));
             }
             at += unit.count;
         }
-        take();
+        take(docs.waiting());
         whole.push_back(Ms(Clock::now() - started));
         state.PauseTiming();
         SetOnlineRequestLog(false);
