@@ -128,6 +128,8 @@ public:
             m_told = true;
             m_dialog.setLabelText(QStringLiteral("Stopping: the documents of the invoices made "
                                                  "are being finished..."));
+            // Taken: nothing is left to stop.
+            m_dialog.setCancelButton(nullptr);
         }
         return m_dialog.wasCanceled();
     }
