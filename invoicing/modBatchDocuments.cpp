@@ -30,7 +30,7 @@ namespace {
 constexpr int kReportColumnCount = 59;
 constexpr int kAccountColumnCount = 27;
 
-// The cells of rows [first, last] of a read, columns from..from + count - 1.
+// The cells of the given rows of a read, columns from..from + count - 1.
 QueryResult RowsOf(const QueryResult& read, const QList<int>& rows, int from, int count)
 {
     if (rows.isEmpty())
@@ -105,9 +105,11 @@ struct BatchDocuments::Shared {
 };
 
 BatchDocuments::BatchDocuments(const InvoiceRunInput& run, const QString& dueText)
-    : m_run(run), m_dueText(dueText), m_shared(std::make_unique<Shared>())
+    : m_run(run), m_dueText(dueText)
 {
+    // The folder of the staged files is made in Temp Files, which must be there first.
     QDir().mkpath(programfolder::Path(QStringLiteral("Temp Files")));
+    m_shared = std::make_unique<Shared>();
     m_shared->pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
 }
 
@@ -167,12 +169,8 @@ QString BatchDocuments::start(const QList<BatchInvoiceMade>& invoices)
             || !db.exec("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN"))
             throw VbError(kStagingSqlError, db.errorText());
         CreateStagingTables(db);
-        AppendInvoiceRows(RowsOf(read, [&] {
-            QList<int> all;
-            for (int r = 1; read.HasRows() && r <= read.Rows(); ++r)
-                all << r;
-            return all;
-        }(), 1, kReportColumnCount), db);
+        // The report columns come first in each row: staged as the single run stages them.
+        AppendInvoiceRows(read, db);
         QueryResult accounts
             = RowsOf(read, accountRows, kReportColumnCount + 1, kAccountColumnCount);
         AppendAccountRows(accounts, db);

@@ -9,14 +9,14 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
-namespace {
-
-QString LostUnitPath()
+QString LostBatchUnitPath(const QString& companyId)
 {
-    return programfolder::Path(kLostBatchUnitFile);
+    QString id = companyId;
+    for (QChar& c : id)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'-' && c != u'_')
+            c = u'_';
+    return programfolder::Path(QStringLiteral("Invoice Batch Unit Unanswered %1.json").arg(id));
 }
-
-} // namespace
 
 bool RememberLostBatchUnit(const LostBatchUnit& unit)
 {
@@ -29,7 +29,7 @@ bool RememberLostBatchUnit(const LostBatchUnit& unit)
     const QJsonObject o { { "company", unit.companyId }, { "unit", unit.unitId },
         { "raise", unit.raiseStatement }, { "from", unit.fromText }, { "to", unit.toText },
         { "comments", unit.comments }, { "invoices", invoices } };
-    QSaveFile file(LostUnitPath());
+    QSaveFile file(LostBatchUnitPath(unit.companyId));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(QJsonDocument(o).toJson());
@@ -38,7 +38,7 @@ bool RememberLostBatchUnit(const LostBatchUnit& unit)
 
 std::optional<LostBatchUnit> LostBatchUnitOf(const QString& companyId)
 {
-    QFile file(LostUnitPath());
+    QFile file(LostBatchUnitPath(companyId));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
@@ -67,9 +67,9 @@ std::optional<LostBatchUnit> LostBatchUnitOf(const QString& companyId)
     return unit;
 }
 
-void ForgetLostBatchUnit()
+void ForgetLostBatchUnit(const QString& companyId)
 {
-    QFile::remove(LostUnitPath());
+    QFile::remove(LostBatchUnitPath(companyId));
 }
 
 WriteUnit::Outcome AskLostBatchUnit(LostBatchUnit& unit)

@@ -10,7 +10,8 @@
 #include <QString>
 #include <optional>
 
-inline const QString kLostBatchUnitFile = QStringLiteral("Invoice Batch Unit Unanswered.json");
+// The file that keeps a company's unit: one per company, in the program folder.
+QString LostBatchUnitPath(const QString& companyId);
 
 struct LostBatchUnit {
     QString companyId;
@@ -22,10 +23,10 @@ struct LostBatchUnit {
     QList<BatchInvoiceMade> invoices;
 };
 
-// Kept, replacing any kept before; false when the file could not be written.
+// Kept, replacing any kept before for its company; false when it could not be written.
 bool RememberLostBatchUnit(const LostBatchUnit& unit);
 // The unit kept for the company, if any.
 std::optional<LostBatchUnit> LostBatchUnitOf(const QString& companyId);
-void ForgetLostBatchUnit();
+void ForgetLostBatchUnit(const QString& companyId);
 // Asks the service by the unit's id. Done: each invoice's number is set from the first.
 WriteUnit::Outcome AskLostBatchUnit(LostBatchUnit& unit);

@@ -185,7 +185,7 @@ void RememberUnanswered(const QList<BatchAccount>& accounts, const BatchUnit& un
     if (!RememberLostBatchUnit(lost))
         FailBatch(unit.failure
             + QStringLiteral(" (What to ask the service could not be kept in %1.)")
-                  .arg(kLostBatchUnitFile));
+                  .arg(LostBatchUnitPath(gstrCompanyID)));
 }
 
 // The invoices of every open account of the period, their reads gathered for the batch and
@@ -308,7 +308,7 @@ QStringList FinishUnansweredUnit(const QString& dueText, const RunHandled& handl
     case WriteUnit::Outcome::Done:
         break;
     case WriteUnit::Outcome::NotApplied:
-        ForgetLostBatchUnit();
+        ForgetLostBatchUnit(gstrCompanyID);
         return {};
     default:
         FailBatch(QStringLiteral("The data service does not answer yet about the invoices an "
@@ -335,7 +335,7 @@ QStringList FinishUnansweredUnit(const QString& dueText, const RunHandled& handl
             handled(made.accountId, input.delivery.email || made.autoSend, result);
         },
         nullptr);
-    ForgetLostBatchUnit();
+    ForgetLostBatchUnit(gstrCompanyID);
     log.Line();
     return numbers;
 }

@@ -642,7 +642,7 @@ private Q_SLOTS:
             QVERIFY(proxy.failed());
             QVERIFY(service.restart());
         }
-        QVERIFY(QFileInfo::exists(programfolder::Path(kLostBatchUnitFile)));
+        QVERIFY(QFileInfo::exists(LostBatchUnitPath(gstrCompanyID)));
         for (const QString& account : accounts)
             QCOMPARE(WholeInvoiceOf(account), "0");
         msgbox::ClearShown();
@@ -650,7 +650,7 @@ private Q_SLOTS:
         RunInvoiceBatch("I", input, nullptr);
         QCOMPARE(msgbox::ShownPrompts(),
             QStringList({ "Create the documents for all accounts?", "The invoices are done." }));
-        QVERIFY(!QFileInfo::exists(programfolder::Path(kLostBatchUnitFile)));
+        QVERIFY(!QFileInfo::exists(LostBatchUnitPath(gstrCompanyID)));
         for (const QString& account : accounts) {
             const QString number = WholeInvoiceOf(account);
             QVERIFY2(number.toInt() > 0 && QFileInfo::exists(Document(number.toInt())),
