@@ -338,15 +338,25 @@ void CreateStagingTables(SqliteDb& db)
         RaiseSql(db);
 }
 
-void InsertLocalInvoiceRow(SqliteDb& db, const QVariantList& values)
+namespace {
+// The insert of one local Invoices row, every column a parameter in staging order.
+void PrepareInvoiceInsert(SqliteDb& db, SqliteStatement& st)
 {
     const QStringList& columns = LocalInvoiceColumns();
-    SqliteStatement st(db.handle(),
+    st.prepare(db.handle(),
         QStringLiteral("INSERT INTO Invoices (%1) VALUES (%2)")
             .arg(columns.join(QStringLiteral(", ")), Placeholders(columns.size()))
             .toStdString());
     if (!st.isValid())
         RaiseSql(db);
+}
+} // namespace
+
+void InsertLocalInvoiceRow(SqliteDb& db, const QVariantList& values)
+{
+    const QStringList& columns = LocalInvoiceColumns();
+    SqliteStatement st;
+    PrepareInvoiceInsert(db, st);
     for (int i = 0; i < columns.size(); ++i)
         Bind(st, i + 1, values.value(i));
     if (st.step() != SQLITE_DONE)
@@ -368,13 +378,8 @@ void AppendInvoiceRows(const QueryResult& rows, SqliteDb& db)
 {
     if (!rows.HasRows())
         return;
-    const QStringList& columns = LocalInvoiceColumns();
-    SqliteStatement st(db.handle(),
-        QStringLiteral("INSERT INTO Invoices (%1) VALUES (%2)")
-            .arg(columns.join(QStringLiteral(", ")), Placeholders(columns.size()))
-            .toStdString());
-    if (!st.isValid())
-        RaiseSql(db);
+    SqliteStatement st;
+    PrepareInvoiceInsert(db, st);
     for (int r = 1; r <= rows.Rows(); ++r) {
         int i = 0;
         for (const Staged& s : InvoiceMap())
