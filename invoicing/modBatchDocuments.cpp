@@ -7,6 +7,7 @@
 #include "modInvoicesStaging.h"
 #include "modInvoicing.h"
 #include "modMessages.h"
+#include "modTQOnline.h"
 #include "money.h"
 #include "msgbox.h"
 #include "programfolder.h"
@@ -40,6 +41,53 @@ QueryResult RowsOf(const QueryResult& read, const QList<int>& rows, int from, in
         for (int c = 0; c < count; ++c)
             part.SetValue(r + 1, c + 1, read.Value(rows[r], from + c));
     return part;
+}
+
+// The rows of invoices first to last, the numbers halved until each read fits in one reply
+// (an invoice alone fits as the single run's read of it does).
+bool ReadDocumentRows(InvoiceNumber first, InvoiceNumber last, const DateRange& range,
+    QList<QueryResult>& parts, QString* error)
+{
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID, BatchDocumentRowsSQL(first, last, range), rows);
+    if (LastOnlineStatus() == OnlineStatus::Done && !rows.IsRowLimit()) {
+        parts << rows;
+        return true;
+    }
+    if (rows.IsRowLimit() && first < last) {
+        const InvoiceNumber middle = first + (last - first) / 2;
+        return ReadDocumentRows(first, middle, range, parts, error)
+            && ReadDocumentRows(middle + 1, last, range, parts, error);
+    }
+    *error = QStringLiteral("The trips of invoices %1 to %2 could not be read: ")
+                 .arg(first)
+                 .arg(last)
+        + (rows.IsRowLimit() ? MessageText(343) : OnlineFailureReason());
+    return false;
+}
+
+// The reads' rows one after the other, as one read.
+QueryResult Joined(const QList<QueryResult>& parts)
+{
+    int rows = 0, columns = 0;
+    for (const QueryResult& part : parts)
+        if (part.HasRows()) {
+            rows += part.Rows();
+            columns = std::max(columns, part.Columns());
+        }
+    if (rows == 0)
+        return QueryResult::NoRows();
+    if (parts.size() == 1)
+        return parts.first();
+    QueryResult all(rows, columns);
+    int at = 0;
+    for (const QueryResult& part : parts)
+        for (int r = 1; part.HasRows() && r <= part.Rows(); ++r) {
+            ++at;
+            for (int c = 1; c <= part.Columns(); ++c)
+                all.SetValue(at, c, part.Value(r, c));
+        }
+    return all;
 }
 
 } // namespace
@@ -145,11 +193,11 @@ QString BatchDocuments::start(const QList<BatchInvoiceMade>& invoices)
         first = std::min(first, m.number);
         last = std::max(last, m.number);
     }
-    QueryResult read;
+    QList<QueryResult> parts;
     QString error;
-    if (!ReadBatchInto(BatchDocumentRowsSQL(first, last, range), read,
-            QStringLiteral("The trips of invoices %1 to %2").arg(first).arg(last), &error))
+    if (!ReadDocumentRows(first, last, range, parts, &error))
         return error;
+    const QueryResult read = Joined(parts);
     // Each invoice's rows, by its number; each account's row once.
     QHash<qint64, QList<int>> rowsOf;
     QList<int> accountRows;
