@@ -20,7 +20,13 @@
 #include "modAccountBalances.h"
 #include "modAccountCredit.h"
 #include "modAvailabilityBoard.h"
+#include "modBatchDocuments.h"
 #include "modBatchInvoices.h"
+#include "modInvoiceRender.h"
+#include "modInvoiceRun.h"
+#include "modLocalDatabase.h"
+#include "modMessages.h"
+#include "programfolder.h"
 #include "modDateFunctions.h"
 #include "modARAgingTable.h"
 #include "modInvoicesStaging.h"
@@ -49,6 +55,9 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QThread>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
@@ -1318,6 +1327,153 @@ void MonthBatchPerAccount(benchmark::State& state)
     state.counters["requests"] = requests;
 }
 
+// The month's batch with every document, as Create Invoices For All Open Orders makes them
+// with Suppress Print ticked and no mail: the three reads, the terms' due date, the units,
+// and each unit's documents made from the rows read once for the unit, staged in one local
+// transaction and laid out on every core the process may use, taken back in order on this
+// thread (modBatchDocuments) once the next unit is written. Run it pinned as the clerk's
+// computer would be (taskset -c 4,5). Each run is taken back after it, outside the time.
+struct BatchTakeBack {
+    qint64 first = 0;
+    std::string undo, counterBack;
+};
+
+BatchTakeBack BatchTakeBackOf(const Company& c, Client& client, const DateRange& july)
+{
+    BatchTakeBack back;
+    const std::string_view reply = client.get(TargetOf(c,
+        { "SEL", QStringLiteral("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'") }));
+    back.first = ParseOnlineReply(QString::fromUtf8(reply.data(), qsizetype(reply.size())))
+                     .Value(1, 1)
+                     .toLongLong();
+    back.undo = TargetOf(c,
+        { "EXE",
+            QStringLiteral("UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE "
+                           "[Date] >= %1 AND [Date] <= %2 AND InvoiceNum >= %3")
+                .arg(july.from)
+                .arg(july.to)
+                .arg(back.first) });
+    back.counterBack = TargetOf(c,
+        { "EXE",
+            QStringLiteral("UPDATE NextNumber SET NextNum = %1 WHERE Type = 'InvoiceNum'")
+                .arg(back.first) });
+    return back;
+}
+
+// The documents of the program folder's Saved Invoices, removed between runs.
+void RemoveSavedInvoices()
+{
+    QDir(programfolder::Path(QStringLiteral("Saved Invoices"))).removeRecursively();
+}
+
+void BatchDocumentsPath(benchmark::State& state, bool before)
+{
+    const Company& c = CompanyOf(static_cast<int>(state.range(0)));
+    UseProgramClient(c);
+    static const bool local = OpenLocalDatabases();
+    QString error;
+    if (!local || !PrepareReportLabels(QStringLiteral("English"), QStringLiteral("RPT_Invoice"), &error)) {
+        state.SkipWithError(("the local files: " + error.toStdString()).c_str());
+        return;
+    }
+    const DateRange july = InvoiceDateRange(kJulyFrom, kJulyTo);
+    Client client(TheService().port);
+    InvoiceRunInput run;
+    run.kind = QStringLiteral("I");
+    run.fromText = kJulyFrom;
+    run.toText = kJulyTo;
+    std::vector<double> whole;
+    int invoices = 0, documents = 0, units = 0, requests = 0;
+    const QString requestLog = programfolder::Path(QStringLiteral("SMSURL.txt"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Client undo(TheService().port);
+        const BatchTakeBack back = BatchTakeBackOf(c, undo, july);
+        RemoveSavedInvoices();
+        QFile::remove(requestLog);
+        SetOnlineRequestLog(true);
+        state.ResumeTiming();
+        const auto started = Clock::now();
+        invoices = documents = units = 0;
+        const QString dueText = InvoiceDueText();
+        const QList<BatchAccount> accounts = ReadBatchAccounts(july, &error);
+        if (!error.isEmpty() || accounts.isEmpty()) {
+            state.SkipWithError(("the batch's reads: " + error.toStdString()).c_str());
+            return;
+        }
+        BatchDocuments docs(run, dueText);
+        // As the batch: the unit before's documents taken while this one's are made.
+        int making = 0;
+        const auto take = [&](int count) {
+            for (; count > 0 && docs.waiting() > 0; --count)
+                documents += docs.takeNext().written;
+        };
+        for (int at = 0; at < accounts.size();) {
+            const BatchUnit unit = WriteBatchUnit(accounts, at, july);
+            if (unit.outcome != WriteUnit::Outcome::Done) {
+                state.SkipWithError(("a unit: " + unit.failure.toStdString()).c_str());
+                return;
+            }
+            ++units;
+            const QList<BatchInvoiceMade> made = InvoicesMadeBy(accounts, unit);
+            invoices += int(made.size());
+            if (before) {
+                // As the batch made them before: each invoice's rows, account, terms and
+                // card read again, staged in the report file and laid out here, one by one.
+                for (int i = 0; i < unit.count; ++i) {
+                    if (unit.numbers[i] <= 0)
+                        continue;
+                    const BatchAccount& a = accounts[at + i];
+                    run.accountId = a.accountId;
+                    InvoiceRunResult result;
+                    result.number = unit.numbers[i];
+                    documents += RunInvoiceDocument(run, result, a.current, a.previous, unit.lines[i]).written;
+                }
+            } else {
+                if (const QString why = docs.start(made); !why.isEmpty()) {
+                    state.SkipWithError(("the documents: " + why.toStdString()).c_str());
+                    return;
+                }
+                take(std::exchange(making, int(made.size())));
+            }
+            at += unit.count;
+        }
+        take(docs.waiting());
+        whole.push_back(Ms(Clock::now() - started));
+        state.PauseTiming();
+        SetOnlineRequestLog(false);
+        QFile logged(requestLog);
+        requests = logged.open(QIODevice::ReadOnly) ? int(logged.readAll().count("\r\n")) : -1;
+        if (undo.get(back.undo).rfind("OK||", 0) != 0
+            || undo.get(back.counterBack).rfind("OK||", 0) != 0) {
+            state.SkipWithError("the batch's stamps could not be taken back");
+            return;
+        }
+        state.ResumeTiming();
+    }
+    if (documents != invoices)
+        state.SkipWithError("a document was not written");
+    state.counters["invoices"] = invoices;
+    state.counters["documents"] = documents;
+    state.counters["units"] = units;
+    state.counters["requests"] = requests;
+    state.counters["threads"] = QThread::idealThreadCount();
+    state.counters["batch_ms"] = Median(whole);
+    state.counters["goal_ms"] = 20000;
+    state.counters["holds"] = Median(whole) <= 20000 ? 1 : 0;
+}
+
+void MonthBatchWithDocuments(benchmark::State& state)
+{
+    BatchDocumentsPath(state, false);
+}
+
+// Before: each document after its unit read again and laid out on this thread.
+void MonthBatchWithDocumentsBefore(benchmark::State& state)
+{
+    BatchDocumentsPath(state, true);
+}
+
 void FiveYears(benchmark::internal::Benchmark* b)
 {
     b->ArgName("fiveyears")->Arg(0)->Unit(benchmark::kMillisecond);
@@ -1368,6 +1524,8 @@ BENCHMARK(CounterRaise)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(MonthBatch)->Apply(FiveYears)->Iterations(3);
 BENCHMARK(MonthBatchPerAccount)->Apply(FiveYears)->Iterations(1);
+BENCHMARK(MonthBatchWithDocuments)->Apply(FiveYears)->Iterations(3);
+BENCHMARK(MonthBatchWithDocumentsBefore)->Apply(FiveYears)->Iterations(1);
 
 int main(int argc, char** argv)
 {

@@ -426,8 +426,11 @@ QString GetAccountCardDisplay(const QString& accountId)
         gastrQueryResult);
     if (gastrQueryResult.IsNoRows())
         return {};
-    const QString vaultId = gastrQueryResult.Value(1, 2);
-    const QString cardType = gastrQueryResult.Value(1, 3);
+    return AccountCardDisplayOf(gastrQueryResult.Value(1, 2), gastrQueryResult.Value(1, 3));
+}
+
+QString AccountCardDisplayOf(const QString& vaultId, const QString& cardType)
+{
     if (vaultId.size() < 6)
         return vb::Trim(UnprotectCardText(cardType)).size() > 3 ? QStringLiteral("####")
                                                                 : QStringLiteral(" ");

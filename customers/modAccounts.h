@@ -143,6 +143,8 @@ bool IsValidCardNumber(const QString& cardNumber);
 // reference has 6 or more characters, else "####" when a card type is stored, else " ";
 // "" for an account that does not exist or when the vault does not answer.
 QString GetAccountCardDisplay(const QString& accountId);
+// The same from the account's CCVaultAccountID and CreditCardType as read already.
+QString AccountCardDisplayOf(const QString& vaultId, const QString& cardType);
 
 // Only with "X-Charge" and a reference of more than 10 characters: asks the vault and, when
 // it answers, sets cardNumber (masked), expiryMMYY and cardType; otherwise they keep their

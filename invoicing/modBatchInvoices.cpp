@@ -37,8 +37,8 @@ QString BatchOpenTripsSQL(const DateRange& range)
 
 QString BatchAccountCardsSQL(const DateRange& range)
 {
-    return QStringLiteral("SELECT AccountID, LastName, FirstName, AutoSendInvoice, AccountCredit "
-                          "FROM Accounts WHERE AccountID IN (")
+    return QStringLiteral("SELECT AccountID, LastName, FirstName, AutoSendInvoice, AccountCredit, "
+                          "CCVaultAccountID, CreditCardType FROM Accounts WHERE AccountID IN (")
         + AccountsWithOpenOrdersSQL(range) + QLatin1Char(')');
 }
 
@@ -79,6 +79,8 @@ QList<BatchAccount> ReadBatchAccounts(const DateRange& range, QString* error)
             a.firstName = cards.Value(c, 3);
             a.autoSend = vb::CInt(vb::Val(cards.Value(c, 4))).value_or(0) == 1;
             a.credit = float(vb::Val(cards.Value(c, 5)));
+            a.cardVault = cards.Value(c, 6);
+            a.cardType = cards.Value(c, 7);
         }
         if (const int p = prior.value(a.accountId.toUpper()); p > 0)
             a.previous = money::Amount(money::CentsOf(previous.Value(p, 2)));
@@ -147,6 +149,9 @@ BatchUnit WriteBatchUnit(const QList<BatchAccount>& accounts, int first, const D
             plan, QStringLiteral("({{%1}} + %2)").arg(raise).arg(nextInvoice), status, invoiceDate);
         offsets.last() = nextInvoice++;
     }
+    batch.unitId = unit.id();
+    batch.raiseStatement = raise;
+    batch.offsets = offsets;
     batch.outcome = unit.commitOrAsk();
     if (batch.outcome != WriteUnit::Outcome::Done) {
         const int failed = unit.failedGuard();
@@ -159,11 +164,10 @@ BatchUnit WriteBatchUnit(const QList<BatchAccount>& accounts, int first, const D
                 QStringLiteral("each of the invoices of accounts %1 to %2")
                     .arg(accounts[first].accountId, accounts[first + batch.count - 1].accountId),
                 QStringLiteral("made"),
-                QStringLiteral("Once the service answers, look at these accounts' trips: an "
-                               "invoice either carries all of its account's trips of the period or "
-                               "none. Create Invoices For All Open Orders again invoices what is "
-                               "still open; Re-print Invoice makes the document of one that was "
-                               "made."));
+                QStringLiteral("Each invoice carries all of its account's trips of the period or "
+                               "none. Once the service answers, Create Invoices For All Open "
+                               "Orders first names the invoices of these accounts that were made "
+                               "and makes their documents, then invoices what is still open."));
         return batch;
     }
     const qint64 firstNumber = vb::CLng(unit.value(raise)).value_or(0);

@@ -24,6 +24,7 @@ struct BatchAccount {
     double credit = 0; // AccountCredit, a Single
     double openTotal = 0, openGratuity = 0; // what a credit line is measured against
     double current = 0, previous = 0; // the balances the invoice shows, before its line
+    QString cardVault, cardType; // CCVaultAccountID, CreditCardType: the card it prints
 };
 
 // The three reads: per account of the period with trips still owing and not invoiced,
@@ -49,6 +50,12 @@ struct BatchUnit {
     WriteUnit::Outcome outcome = WriteUnit::Outcome::NotApplied;
     QString failure; // the clerk's words when not Done
     bool counterMissing = false; // refused by a number counter missing, not by another station
+    // To ask about a unit whose answer was lost: its id, the statement that raised the
+    // invoice counter (its value the first number) and each account's place after it
+    // (-1: none).
+    QString unitId;
+    int raiseStatement = 0;
+    QList<int> offsets;
 };
 // At most this many invoices go in one unit.
 inline constexpr int kBatchInvoicesPerUnit = 48;

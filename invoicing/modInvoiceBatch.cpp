@@ -4,7 +4,11 @@
 #include "frmSendToPrinter.h"
 #include "globals.h"
 #include "modAccounts.h"
+#include "modBatchDocuments.h"
 #include "modBatchInvoices.h"
+#include "modBatchLostUnit.h"
+#include "modInvoiceRender.h"
+#include "printchoice.h"
 #include "modInvoiceRun.h"
 #include "modInvoicing.h"
 #include "modMailLog.h"
@@ -21,9 +25,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProgressDialog>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -95,13 +102,102 @@ QString AccountLineOf(const BatchAccount& a)
     return a.accountId + QStringLiteral(" - ") + a.lastName + u' ' + a.firstName;
 }
 
+// The progress of the month's batch, with Stop; shown once the batch passes a second.
+class BatchProgress {
+public:
+    BatchProgress(int total, QWidget* parent)
+        : m_dialog(QStringLiteral("Creating the invoices of %1 accounts...").arg(total),
+            QStringLiteral("Stop"), 0, total, parent)
+    {
+        m_dialog.setObjectName(QStringLiteral("batchProgress"));
+        m_dialog.setWindowTitle(MessageText(218));
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(1000);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+    }
+    void advance()
+    {
+        m_dialog.setValue(++m_done);
+        QCoreApplication::processEvents();
+    }
+    // A Stop: no unit is sent after it; the documents of the invoices made are finished.
+    bool stopped()
+    {
+        if (m_dialog.wasCanceled() && !m_told) {
+            m_told = true;
+            m_dialog.setLabelText(QStringLiteral("Stopping: the documents of the invoices made "
+                                                 "are being finished..."));
+            // Taken: nothing is left to stop.
+            m_dialog.setCancelButton(nullptr);
+        }
+        return m_dialog.wasCanceled();
+    }
+
+private:
+    QProgressDialog m_dialog;
+    int m_done = 0;
+    bool m_told = false;
+};
+
+// What one document of the batch leaves to the batch: shown, logged, delivered.
+using DocumentHandled = std::function<void(const BatchInvoiceMade&, const InvoiceRunResult&)>;
+
+// Takes the next count documents (all by default) from docs in order and hands them on;
+// waits for each. A failure of one: the invoices after it not delivered yet are named.
+void TakeDocuments(
+    BatchDocuments& docs, const DocumentHandled& handled, BatchProgress* progress, int count = -1)
+{
+    for (; docs.waiting() > 0 && count != 0; --count) {
+        BatchInvoiceMade made;
+        const InvoiceRunResult result = docs.takeNext(&made);
+        try {
+            handled(made, result);
+        } catch (const VbError& e) {
+            QStringList left;
+            while (docs.waiting() > 0) {
+                BatchInvoiceMade after;
+                docs.takeNext(&after);
+                left << QString::number(after.number);
+            }
+            if (left.isEmpty())
+                throw;
+            FailBatch(e.description()
+                + QStringLiteral(" Invoices %1 were made with it, without their documents "
+                                 "printed, mailed or uploaded: Re-print Invoice makes them.")
+                      .arg(left.join(QStringLiteral(", "))));
+        }
+        if (progress) {
+            progress->advance();
+            progress->stopped();
+        }
+    }
+}
+
+// The unit whose answer was lost, kept so that the next batch asks about it: each invoice
+// by its place after the first number, with the credit line as planned.
+void RememberUnanswered(const QList<BatchAccount>& accounts, const BatchUnit& unit,
+    const InvoiceRunInput& run)
+{
+    const LostBatchUnit lost { gstrCompanyID, unit.unitId, unit.raiseStatement, run.fromText,
+        run.toText, run.comments,
+        InvoicesMadeBy(accounts, unit, [&unit](int i) { return qint64(unit.offsets.value(i, -1)); }) };
+    if (!RememberLostBatchUnit(lost))
+        FailBatch(unit.failure
+            + QStringLiteral(" (What to ask the service could not be kept in %1.)")
+                  .arg(LostBatchUnitPath(gstrCompanyID)));
+}
+
 // The invoices of every open account of the period, their reads gathered for the batch and
-// written several invoices a unit; each unit's documents follow it. A progress with Stop
-// shows once the batch passes a second; a Stop ends it after the documents of the invoices
-// already made. Another station's change met by a unit: its accounts are run one by one,
-// each measured again. False when no account has open trips.
-bool RunGatheredInvoices(InvoiceRunInput& run, const InvoiceBatchInput& input, BatchLog& log,
-    const RunHandled& handled, bool& stopped, bool& autoEmail, QWidget* parent)
+// written several invoices a unit. Each unit's documents are made from the rows read once
+// for the unit, on every core, while the next unit is written, and taken back in account
+// order as they come. A Stop is taken between documents: no unit is sent after it (the one
+// sent already is finished), and every invoice made gets its document. Another station's change met by a unit: its accounts are run one by one,
+// each measured again. A unit without an answer is kept to be asked about (the next batch
+// does). False when no account has open trips.
+bool RunGatheredInvoices(InvoiceRunInput& run, const QString& dueText, BatchLog& log,
+    const RunHandled& handled, bool& stopped, bool& autoEmail, const InvoiceBatchInput& input,
+    QWidget* parent)
 {
     const InvoiceRunInput::Period period = run.period();
     const DateRange range = InvoiceDateRange(period.fromText, period.toText);
@@ -111,19 +207,10 @@ bool RunGatheredInvoices(InvoiceRunInput& run, const InvoiceBatchInput& input, B
         FailBatch(error);
     if (accounts.isEmpty())
         return false;
-    const int total = int(accounts.size());
-    QProgressDialog progress(QStringLiteral("Creating the invoices of %1 accounts...").arg(total),
-        QStringLiteral("Stop"), 0, total, parent);
-    progress.setObjectName(QStringLiteral("batchProgress"));
-    progress.setWindowTitle(MessageText(218));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(1000);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    const auto advanced = [&progress](int value) {
-        progress.setValue(value);
-        QCoreApplication::processEvents();
-    };
+    QHash<QString, const BatchAccount*> byId;
+    for (const BatchAccount& a : accounts)
+        byId.insert(a.accountId, &a);
+    BatchProgress progress(int(accounts.size()), parent);
     // An account's line in the log and its run set up; trips of an account that no longer
     // exists are told in the log, not run.
     const auto startAccount = [&](const BatchAccount& a) {
@@ -136,56 +223,121 @@ bool RunGatheredInvoices(InvoiceRunInput& run, const InvoiceBatchInput& input, B
         run.accountId = a.accountId;
         return true;
     };
-    for (int at = 0; at < total;) {
-        if (progress.wasCanceled()) {
+    const DocumentHandled document = [&](const BatchInvoiceMade& made,
+                                         const InvoiceRunResult& result) {
+        startAccount(*byId.value(made.accountId));
+        handled(made.accountId, autoEmail, result);
+    };
+    BatchDocuments docs(run, dueText);
+    // A unit's accounts in order: each invoice's document as it comes, the accounts without
+    // one (nothing left to stamp, or no such account) in their place.
+    const auto finish = [&](const BatchUnit& unit) {
+        for (int i = 0; i < unit.count; ++i) {
+            const BatchAccount& a = accounts[unit.first + i];
+            if (a.known && unit.numbers[i] > 0) {
+                TakeDocuments(docs, document, &progress, 1);
+                continue;
+            }
+            if (startAccount(a)) {
+                InvoiceRunResult nothing;
+                nothing.nothingToInvoice = true;
+                handled(a.accountId, autoEmail, nothing);
+            }
+            progress.advance();
+        }
+    };
+    // The unit whose documents are being made while the next one is written.
+    std::optional<BatchUnit> making;
+    const auto finishMaking = [&] {
+        if (making)
+            finish(*std::exchange(making, std::nullopt));
+    };
+    for (int at = 0; at < accounts.size();) {
+        if (progress.stopped()) {
             stopped = true;
             break;
         }
         const BatchUnit unit = WriteBatchUnit(accounts, at, range);
         if (unit.outcome == WriteUnit::Outcome::GuardFailed && unit.count > 0
             && !unit.counterMissing) {
+            finishMaking();
             for (int i = at; i < at + unit.count; ++i) {
                 const BatchAccount& a = accounts[i];
-                if (!startAccount(a))
-                    continue;
-                handled(a.accountId, autoEmail, RunInvoiceOrStatement(run));
-                advanced(i + 1);
+                if (startAccount(a))
+                    handled(a.accountId, autoEmail, RunInvoiceOrStatement(run));
+                progress.advance();
             }
             at += unit.count;
             continue;
         }
-        if (unit.outcome != WriteUnit::Outcome::Done)
+        if (unit.outcome != WriteUnit::Outcome::Done) {
+            finishMaking();
+            if (unit.outcome == WriteUnit::Outcome::NoAnswer)
+                RememberUnanswered(accounts, unit, run);
             FailBatch(unit.failure);
-        for (int i = 0; i < unit.count; ++i) {
-            const BatchAccount& a = accounts[at + i];
-            if (!startAccount(a))
-                continue;
-            InvoiceRunResult result;
-            if (unit.numbers[i] == 0) {
-                result.nothingToInvoice = true;
-            } else {
-                result.number = unit.numbers[i];
-                result = RunInvoiceDocument(run, result, a.current, a.previous, unit.lines[i]);
-            }
-            try {
-                handled(a.accountId, autoEmail, result);
-            } catch (const VbError& e) {
-                QStringList left;
-                for (int k = i + 1; k < unit.count; ++k)
-                    if (unit.numbers[k] > 0)
-                        left << QString::number(unit.numbers[k]);
-                if (left.isEmpty())
-                    throw;
-                FailBatch(e.description()
-                    + QStringLiteral(" Invoices %1 were made with it, without their documents: "
-                                     "Re-print Invoice makes them.")
-                          .arg(left.join(QStringLiteral(", "))));
-            }
-            advanced(at + i + 1);
         }
+        const QList<BatchInvoiceMade> made = InvoicesMadeBy(accounts, unit);
+        if (const QString why = docs.start(made); !why.isEmpty()) {
+            finishMaking();
+            QStringList numbers;
+            for (const BatchInvoiceMade& m : made)
+                numbers << QString::number(m.number);
+            FailBatch(why
+                + QStringLiteral(" Invoices %1 were made, without their documents: Re-print "
+                                 "Invoice makes them.")
+                      .arg(numbers.join(QStringLiteral(", "))));
+        }
+        finishMaking();
+        making = unit;
         at += unit.count;
     }
+    finishMaking();
     return true;
+}
+
+// The invoices of a unit whose answer an earlier batch lost, once the service answers:
+// named and given their documents before anything else; a unit that was not written is
+// forgotten (its accounts are still open). The numbers handed on, in order.
+QStringList FinishUnansweredUnit(const QString& dueText, const RunHandled& handled,
+    const InvoiceBatchInput& input, BatchLog& log)
+{
+    std::optional<LostBatchUnit> lost = LostBatchUnitOf(gstrCompanyID);
+    if (!lost)
+        return {};
+    switch (AskLostBatchUnit(*lost)) {
+    case WriteUnit::Outcome::Done:
+        break;
+    case WriteUnit::Outcome::NotApplied:
+        ForgetLostBatchUnit(gstrCompanyID);
+        return {};
+    default:
+        FailBatch(QStringLiteral("The data service does not answer yet about the invoices an "
+                                 "earlier batch sent without an answer (%1): nothing was done. "
+                                 "Run the batch again once the service answers.")
+                      .arg(OnlineFailureReason()));
+    }
+    InvoiceRunInput run = input.run;
+    run.kind = QStringLiteral("I");
+    run.fromText = lost->fromText;
+    run.toText = lost->toText;
+    run.comments = lost->comments;
+    log.Line(QStringLiteral("Made by an earlier batch whose answer was lost (period %1 to %2), "
+                            "their documents made now:")
+                 .arg(lost->fromText, lost->toText));
+    QStringList numbers;
+    BatchDocuments docs(run, dueText);
+    if (const QString why = docs.start(lost->invoices); !why.isEmpty())
+        FailBatch(why);
+    TakeDocuments(docs,
+        [&](const BatchInvoiceMade& made, const InvoiceRunResult& result) {
+            log.Line(made.accountId);
+            numbers << QString::number(made.number);
+            handled(made.accountId, input.delivery.email || made.autoSend, result);
+        },
+        nullptr);
+    ForgetLostBatchUnit(gstrCompanyID);
+    log.Line();
+    return numbers;
 }
 
 } // namespace
@@ -226,6 +378,28 @@ void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidge
         if (!PrepareReportLabels(gstrLanguage,
                 invoices ? QStringLiteral("RPT_Invoice") : QStringLiteral("RPT_Statement"), &error))
             FailBatch(error);
+        // The printer is chosen once for the whole batch; none chosen, the documents are
+        // saved only.
+        InvoiceDelivery batchDelivery = input.delivery;
+        if (batchDelivery.print) {
+            batchDelivery.printer = ChoosePrintTarget(parent);
+            switch (batchDelivery.printer->choice) {
+            case PrinterChoice::NoDialog:
+                MsgBox(NoPrinterText()
+                        + QStringLiteral(" The documents of this batch are saved, not printed."),
+                    vbOKOnly | vbExclamation, MessageText(21));
+                [[fallthrough]];
+            case PrinterChoice::Cancelled:
+                batchDelivery.print = false;
+                log.Line(QStringLiteral("(No printer chosen: the documents are saved, not "
+                                        "printed.)"));
+                log.Line();
+                break;
+            case PrinterChoice::Default:
+            case PrinterChoice::Chosen:
+                break;
+            }
+        }
         // What came of one account's run: shown, logged, delivered and uploaded; false when
         // the batch must stop there.
         const auto handled = [&](const QString& id, bool mail, const InvoiceRunResult& result) {
@@ -246,7 +420,7 @@ void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidge
             // The past number is one invoice's: the accounts after take new ones.
             if (result.pastNumberUsed)
                 run.pastNumber.reset();
-            InvoiceDelivery delivery = input.delivery;
+            InvoiceDelivery delivery = batchDelivery;
             delivery.email = mail;
             if (invoices)
                 log.Line(QStringLiteral("    invoice %1").arg(result.number));
@@ -261,8 +435,14 @@ void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidge
             done << id;
         };
         bool none = false;
+        QStringList recovered;
         if (invoices && !run.simulate && !run.pastNumber && !input.pastNumberMissing) {
-            none = !RunGatheredInvoices(run, input, log, handled, stopped, autoEmail, parent);
+            // The terms' due date, once for the batch.
+            const QString dueText = InvoiceDueText();
+            recovered = FinishUnansweredUnit(dueText, handled, input, log);
+            none = !RunGatheredInvoices(
+                       run, dueText, log, handled, stopped, autoEmail, input, parent)
+                && recovered.isEmpty();
         } else {
             const QueryResult list = ReadBatchRows(sql, QStringLiteral("The accounts of the period"));
             none = list.IsNoRows();
@@ -294,19 +474,28 @@ void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidge
             MsgBox(text, vbOKOnly | vbInformation);
         } else {
             QString summary;
-            if (stopped)
-                summary = QStringLiteral("\n\nStopped: %1 invoices were made, each whole; the "
-                                         "accounts after them are still open.")
-                              .arg(done.size());
-            if (stopped)
-                log.Line(summary.trimmed());
+            if (stopped) {
+                const QString line = QStringLiteral("Stopped: %1 invoices were made, each whole "
+                                                    "with its document; the accounts after them "
+                                                    "are still open.")
+                                         .arg(done.size() - recovered.size());
+                log.Line(line);
+                summary += QStringLiteral("\n\n") + line;
+            }
+            if (!recovered.isEmpty()) {
+                const QString line = QStringLiteral("Made by an earlier batch whose answer was "
+                                                    "lost, their documents made now: invoices %1.")
+                                         .arg(recovered.join(QStringLiteral(", ")));
+                log.Line(line);
+                summary += QStringLiteral("\n\n") + line;
+            }
             if (!skipped.isEmpty()) {
                 const QString line = QStringLiteral("Skipped, nothing left to invoice (invoiced "
                                                     "on another station meanwhile): %1")
                                          .arg(skipped.join(QStringLiteral(", ")));
                 log.Line();
                 log.Line(line);
-                summary = QStringLiteral("\n\n") + line;
+                summary += QStringLiteral("\n\n") + line;
             }
             if (!notMailed.isEmpty()) {
                 log.Line();
@@ -315,14 +504,12 @@ void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidge
                     log.Line(QStringLiteral("    ") + line);
                 summary += QStringLiteral("\n\nNot e-mailed:\n") + notMailed.join(u'\n');
             }
-            if (autoEmail) {
-                MsgBox(MessageText(invoices ? 224 : 217) + summary, vbOKOnly | vbInformation,
-                    MessageText(218));
+            // A batch stopped is not done: its box opens with the Stop.
+            const int doneMessage = invoices ? (autoEmail ? 224 : 225) : (autoEmail ? 217 : 219);
+            MsgBox(stopped ? summary.mid(2) : MessageText(doneMessage) + summary,
+                vbOKOnly | vbInformation, MessageText(218));
+            if (autoEmail)
                 ShowWindow(QStringLiteral("frmUserSMTPLog"), ShowMode::Modal);
-            } else {
-                MsgBox(MessageText(invoices ? 225 : 219) + summary, vbOKOnly | vbInformation,
-                    MessageText(218));
-            }
         }
         log.Close();
         viewerPath = log.path();

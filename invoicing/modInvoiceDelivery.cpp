@@ -41,7 +41,9 @@ void ReformatExcelFile(const QString& path, const InvoiceDelivery& delivery)
     if (delivery.display)
         launcher::OpenDocument(path);
     if (delivery.print)
-        if (const QString why = PrintWorkbook(path, PrintCopies()); !why.isEmpty())
+        if (const QString why = PrintWorkbook(
+                path, PrintCopies(), delivery.printer ? &*delivery.printer : nullptr);
+            !why.isEmpty())
             MsgBox(why, vbOKOnly | vbExclamation, MessageText(21));
 }
 
@@ -57,7 +59,9 @@ MailDelivery DeliverRunDocument(const InvoiceRunInput& input, const InvoiceRunRe
         if (delivery.display)
             ShowInReader(result.documentPath);
         if (delivery.print)
-            if (const PdfPrint print = PrintPdfFile(result.documentPath, PrintCopies(), parent);
+            if (const PdfPrint print = delivery.printer
+                    ? PrintPdfFileTo(result.documentPath, PrintCopies(), *delivery.printer)
+                    : PrintPdfFile(result.documentPath, PrintCopies(), parent);
                 !print.why.isEmpty())
                 MsgBox(print.why, vbOKOnly | vbExclamation, MessageText(21));
     }

@@ -2,7 +2,10 @@
 // What happens to a document the run wrote: shown, printed and e-mailed as the choices say.
 // The single run and the batches share it; the upload is the run's own step
 // (UploadRunDocument).
+#include "printchoice.h"
+
 #include <QString>
+#include <optional>
 
 class QWidget;
 struct InvoiceRunInput;
@@ -14,6 +17,8 @@ struct InvoiceDelivery {
     bool display = false;
     bool print = false;
     bool email = false;
+    // Where a batch prints, asked once before its first document; unset: asked at the print.
+    std::optional<PrintTarget> printer;
 };
 
 // A workbook the export has laid out (InvoiceSheetSetup): opened when it is to be shown, printed with the copies

@@ -105,19 +105,26 @@ QString InvoiceReportQuery(const QString& select)
     return text;
 }
 
-QStringList InvoiceParameters(const InvoiceValues& v)
+QString InvoiceDueText()
 {
     QString term = option::PayTerms();
     QDate due;
     QString dueText = GetDueDate(term, &due);
     if (due.isValid())
         dueText = vb::Format(due, u"DD-MMM-YY");
+    return dueText;
+}
+
+QStringList InvoiceParameters(const InvoiceValues& v)
+{
+    const QString dueText = v.dueText ? *v.dueText : InvoiceDueText();
     QStringList p = { option::GstPercent(), option::GstRegistration(), option::TaxName(), dueText,
         CompanyName(), option::Address(), option::City(), option::Phone(), option::Email() };
     if (v.kind != u"I")
         return p << QString::number(v.fromDate) << QString::number(v.toDate)
                  << money::PlainText(v.accountCreditCents);
-    p << v.comments << GetAccountCardDisplay(v.accountId) << QString::number(v.fromDate)
+    p << v.comments << (v.cardText ? *v.cardText : GetAccountCardDisplay(v.accountId))
+      << QString::number(v.fromDate)
       << QString::number(v.toDate) << v.simulate << QString::number(v.invoiceNumber)
       << vb::LTrim(option::CurrencySymbol())
       << vb::LTrim(option::PayableTo())
@@ -150,8 +157,36 @@ QString DocumentPathForFormat(const QString& path, int format)
     return base + QLatin1String(kSpreadsheetExtension);
 }
 
-QString RenderInvoiceDocument(report::Report& report, const InvoiceValues& values,
-    const QString& documentPath, QString* error)
+InvoiceRenderJob InvoiceRenderJobOf(const InvoiceValues& values, const QString& templatePath,
+    const QString& documentPath, const QString& staging)
+{
+    InvoiceRenderJob job;
+    job.templatePath = templatePath;
+    job.kind = values.kind;
+    job.format = values.format;
+    const bool invoice = values.kind == u"I";
+    job.suppressBalance = invoice && option::SuppressPrevBal();
+    // Without a registration number the tax name would stand alone under the trips.
+    job.suppressRegistration = vb::Trim(option::GstRegistration()).isEmpty();
+    // A statement names the credit the account holds beside what it owes: the credit is
+    // taken off the next invoice, not off the statement's Total Due.
+    InvoiceValues staged = values;
+    if (!invoice) {
+        staged.accountCreditCents = StagedAccountCredit();
+        job.suppressCredit = staged.accountCreditCents <= 0;
+    }
+    job.noLogo = vb::Trim(option::Logo()).isEmpty();
+    job.parameters = InvoiceParameters(staged);
+    job.sql = InvoiceReportQuery(values.select);
+    job.staging = staging;
+    job.translations = programfolder::Path(QStringLiteral("Translation.mdb"));
+    job.documentPath = DocumentPathForFormat(documentPath, values.format);
+    return job;
+}
+
+namespace {
+
+QString RenderOpenedJob(report::Report& report, const InvoiceRenderJob& job, QString* error)
 {
     report::ReportTemplate& def = report.definition();
     report::ReportObject* logo
@@ -163,54 +198,65 @@ QString RenderInvoiceDocument(report::Report& report, const InvoiceValues& value
         return {};
     }
     logo->width = logo->height = 1300;
-    const bool invoice = values.kind == u"I";
-    if (invoice && option::SuppressPrevBal())
+    if (job.suppressBalance)
         if (report::Section* balance = def.findSection(QStringLiteral("RFb")))
             for (const char* name : kBalanceFields)
                 if (report::ReportObject* o = ObjectOf(*balance, name))
                     o->suppressed = true;
-    // Without a registration number the tax name would stand alone under the trips.
-    if (vb::Trim(option::GstRegistration()).isEmpty())
+    if (job.suppressRegistration)
         if (report::Section* totals = def.findSection(QStringLiteral("RFa")))
             if (report::ReportObject* o = ObjectOf(*totals, "TaxRegistration"))
                 o->suppressed = true;
-    // A statement names the credit the account holds beside what it owes: the credit is
-    // taken off the next invoice, not off the statement's Total Due.
-    InvoiceValues staged = values;
-    if (!invoice) {
-        staged.accountCreditCents = StagedAccountCredit();
-        if (staged.accountCreditCents <= 0)
-            if (report::Section* totals = def.findSection(QStringLiteral("RFa")))
-                for (const char* name : { "hCredit", "Credit" })
-                    if (report::ReportObject* o = ObjectOf(*totals, name))
-                        o->suppressed = true;
-    }
-    if (vb::Trim(option::Logo()).isEmpty()) {
+    if (job.suppressCredit)
+        if (report::Section* totals = def.findSection(QStringLiteral("RFa")))
+            for (const char* name : { "hCredit", "Credit" })
+                if (report::ReportObject* o = ObjectOf(*totals, name))
+                    o->suppressed = true;
+    if (job.noLogo) {
         for (const char* name : kCompanyBlock)
             if (report::ReportObject* o = ObjectOf(def.sections[1], name))
                 o->left = 0;
         logo->suppressed = true;
     }
-    const QString staging = programfolder::Path(QStringLiteral("Invoice.mdb"));
     for (report::DataTable& t : def.tables)
-        t.location = t.name == u"Reports" ? programfolder::Path(QStringLiteral("Translation.mdb"))
-                                          : staging;
+        t.location = t.name == u"Reports" ? job.translations : job.staging;
     for (const report::Section& s : def.sections)
         for (const report::ReportObject& o : s.objects)
             if (o.kind == report::ObjectKind::Subreport)
                 if (const auto sub = def.subreport(o.subreportName); sub && !sub->tables.isEmpty())
-                    sub->tables.first().location = staging;
-    const QStringList parameters = InvoiceParameters(staged);
-    for (int n = 1; n <= parameters.size(); ++n)
-        report.setParameter(n, parameters[n - 1]);
-    report.setSql(InvoiceReportQuery(values.select));
+                    sub->tables.first().location = job.staging;
+    for (int n = 1; n <= job.parameters.size(); ++n)
+        report.setParameter(n, job.parameters[n - 1]);
+    report.setSql(job.sql);
     report.setFormula(QLatin1String(kTripGrossFormula), TripGrossSql());
     report.setFormula(QLatin1String(kTripChargesFormula), TripChargesSql());
 
-    const QString path = DocumentPathForFormat(documentPath, values.format);
-    const report::SheetSetup sheet = InvoiceSheetSetup(values.kind);
-    const bool written = values.format == 1
-        ? report.exportTo(path, report::ExportFormat::Xlsx, error, &sheet)
-        : report.exportTo(path, report::ExportFormat::Pdf, error);
-    return written ? path : QString();
+    const report::SheetSetup sheet = InvoiceSheetSetup(job.kind);
+    const bool written = job.format == 1
+        ? report.exportTo(job.documentPath, report::ExportFormat::Xlsx, error, &sheet)
+        : report.exportTo(job.documentPath, report::ExportFormat::Pdf, error);
+    return written ? job.documentPath : QString();
+}
+
+} // namespace
+
+QString RenderInvoiceDocument(report::Report& report, const InvoiceValues& values,
+    const QString& documentPath, QString* error)
+{
+    return RenderOpenedJob(report,
+        InvoiceRenderJobOf(values, QString(), documentPath,
+            programfolder::Path(QStringLiteral("Invoice.mdb"))),
+        error);
+}
+
+QString RenderInvoiceJob(const InvoiceRenderJob& job, QString* error)
+{
+    if (!QFileInfo::exists(job.templatePath)) {
+        *error = QStringLiteral("The template %1 is missing.").arg(job.templatePath);
+        return {};
+    }
+    const auto report = report::Report::Open(job.templatePath, error);
+    if (!report)
+        return {};
+    return RenderOpenedJob(*report, job, error);
 }

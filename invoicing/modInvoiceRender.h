@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 // The template's file name in the program folder: "invoice <account>.rpt", then
 // "invoicecustom.rpt", then "invoice.rpt" ("statement" likewise for any kind but "I").
@@ -34,8 +35,13 @@ struct InvoiceValues {
     InvoiceNumber invoiceNumber = 0; // parameter 15; 0 when none
     int format = 0; // 1 = spreadsheet, else PDF
     qint64 accountCreditCents = 0; // a statement's parameter 12, read from the staged account
+    // Read once for a batch: the due date of the terms and the account's card text; unset,
+    // each is read when the parameters are made.
+    std::optional<QString> dueText, cardText;
 };
 
+// Parameter 4: the due date of the options' terms (one request for the terms' days).
+QString InvoiceDueText();
 // The parameter values by position (1 = first): nine for both kinds, then eleven more
 // for an invoice or three for a statement.
 QStringList InvoiceParameters(const InvoiceValues& values);
@@ -52,3 +58,23 @@ QString DocumentPathForFormat(const QString& path, int format);
 // exports it; the file written (the spreadsheet's path for format 1), or "" with the reason.
 QString RenderInvoiceDocument(report::Report& report, const InvoiceValues& values,
     const QString& documentPath, QString* error);
+
+// One document's rendering with everything the options and the staged account decide
+// taken beforehand (on the window's thread), so that the template is opened, laid out and
+// exported on any thread: a batch's documents are made so on every core. staging is the
+// local file the template's tables read (the station's report file, or a batch unit's).
+struct InvoiceRenderJob {
+    QString templatePath;
+    QString kind;
+    int format = 0;
+    bool suppressBalance = false, suppressRegistration = false, suppressCredit = false,
+         noLogo = false;
+    QStringList parameters;
+    QString sql; // the report query
+    QString staging, translations;
+    QString documentPath;
+};
+InvoiceRenderJob InvoiceRenderJobOf(const InvoiceValues& values, const QString& templatePath,
+    const QString& documentPath, const QString& staging);
+// Opens the job's template and renders it; the file written, or "" with the reason.
+QString RenderInvoiceJob(const InvoiceRenderJob& job, QString* error);

@@ -76,17 +76,6 @@ InvoiceRunResult RunFailed(InvoiceRunResult result, const QString& why, int icon
     return result;
 }
 
-// A step after the stamp failed: the invoice stands, only its document is missing.
-QString MadeButNoDocument(InvoiceNumber number, const QString& why)
-{
-    if (number <= 0)
-        return why;
-    return QStringLiteral("Invoice %1 was made (its trips carry the number), but its document "
-                          "was not: %2\n\nMake the document again with Re-print Invoice.")
-        .arg(number)
-        .arg(why);
-}
-
 // The account's current and previous balances of the period; false when either got no answer.
 bool ReadBalances(int from, int to, const QString& account, double& current, double& previous)
 {
@@ -204,6 +193,16 @@ InvoiceMade MakeInvoice(const InvoiceRunInput& in, InvoiceRunResult& result, dou
 
 } // namespace
 
+QString MadeButNoDocument(InvoiceNumber number, const QString& why)
+{
+    if (number <= 0)
+        return why;
+    return QStringLiteral("Invoice %1 was made (its trips carry the number), but its document "
+                          "was not: %2\n\nMake the document again with Re-print Invoice.")
+        .arg(number)
+        .arg(why);
+}
+
 QString InvoiceDocumentPath(InvoiceNumber invoiceNum)
 {
     return InFolder("Saved Invoices",
@@ -249,7 +248,7 @@ quint32 TickCount()
     return quint32(clock.msecsSinceReference());
 }
 
-QString PrintWorkbook(const QString& path, int copies)
+QString PrintWorkbook(const QString& path, int copies, const PrintTarget* target)
 {
     if (copies <= 0)
         return {};
@@ -269,7 +268,7 @@ QString PrintWorkbook(const QString& path, int copies)
     const QString pdf = out.filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".pdf"));
     if (!QFileInfo::exists(pdf))
         return QStringLiteral("LibreOffice could not make a PDF of %1.").arg(path);
-    return PrintPdfFile(pdf, copies).why;
+    return (target ? PrintPdfFileTo(pdf, copies, *target) : PrintPdfFile(pdf, copies)).why;
 }
 
 InvoiceRunInput::Period InvoiceRunInput::period() const

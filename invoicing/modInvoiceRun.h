@@ -71,6 +71,10 @@ struct CreditResult;
 InvoiceRunResult RunInvoiceDocument(const InvoiceRunInput& input, InvoiceRunResult result,
     double current, double previous, const CreditResult& credit);
 
+// A step after the stamp failed: the invoice stands, only its document is missing; the
+// clerk's words (why alone without a number).
+QString MadeButNoDocument(InvoiceNumber number, const QString& why);
+
 // The upload of a written document, when it is no simulation and an upload server is set;
 // an empty text when there was nothing to do or it went through, else why not. A statement
 // keeps its own file name.
@@ -79,6 +83,7 @@ QString UploadRunDocument(const InvoiceRunInput& input, const InvoiceRunResult& 
 // The copies setting (txtNumPagesPrint) as a whole number.
 int PrintCopies();
 
-// Prints a spreadsheet: LibreOffice makes a PDF of it, lp prints that with the copies.
-// An empty text when sent.
-QString PrintWorkbook(const QString& path, int copies);
+// Prints a spreadsheet: LibreOffice makes a PDF of it, lp prints that with the copies, on
+// the target chosen before (a batch's) or asked now. An empty text when sent.
+struct PrintTarget;
+QString PrintWorkbook(const QString& path, int copies, const PrintTarget* target = nullptr);

@@ -44,7 +44,13 @@ def frame(body):
 
 class Signer:
     def __init__(self, prefix, suffix):
-        self.key = hashlib.md5((prefix + COMPANY + suffix).encode()).hexdigest().lower().encode()
+        # The company's card key, as the stations and the processor make it from the office's
+        # signing parts (CompanyCardKey).
+        p, s = prefix.encode(), suffix.encode()
+        secret = hashlib.sha256(b"tavelle office card secret\n" + str(len(p)).encode() + b":" + p
+                                + str(len(s)).encode() + b":" + s).digest()
+        self.key = hmac.new(secret, b"card key\n" + COMPANY.encode(),
+                            hashlib.sha256).hexdigest().encode()
 
     def request(self, method, args, company=COMPANY, when=None, nonce=None):
         when = int(time.time()) if when is None else when

@@ -338,15 +338,25 @@ void CreateStagingTables(SqliteDb& db)
         RaiseSql(db);
 }
 
-void InsertLocalInvoiceRow(SqliteDb& db, const QVariantList& values)
+namespace {
+// The insert of one local Invoices row, every column a parameter in staging order.
+void PrepareInvoiceInsert(SqliteDb& db, SqliteStatement& st)
 {
     const QStringList& columns = LocalInvoiceColumns();
-    SqliteStatement st(db.handle(),
+    st.prepare(db.handle(),
         QStringLiteral("INSERT INTO Invoices (%1) VALUES (%2)")
             .arg(columns.join(QStringLiteral(", ")), Placeholders(columns.size()))
             .toStdString());
     if (!st.isValid())
         RaiseSql(db);
+}
+} // namespace
+
+void InsertLocalInvoiceRow(SqliteDb& db, const QVariantList& values)
+{
+    const QStringList& columns = LocalInvoiceColumns();
+    SqliteStatement st;
+    PrepareInvoiceInsert(db, st);
     for (int i = 0; i < columns.size(); ++i)
         Bind(st, i + 1, values.value(i));
     if (st.step() != SQLITE_DONE)
@@ -360,13 +370,24 @@ void MirrorInvoiceRows(const QueryResult& rows, SqliteDb& db)
     InOneCommit(db, [&] {
         CreateStagingTables(db);
         Exec(db, "DELETE FROM Invoices");
-        for (int r = 1; r <= rows.Rows(); ++r) {
-            QVariantList values;
-            for (const Staged& s : InvoiceMap())
-                values.append(Read(rows.Value(r, s.column), s.kind));
-            InsertLocalInvoiceRow(db, values);
-        }
+        AppendInvoiceRows(rows, db);
     });
+}
+
+void AppendInvoiceRows(const QueryResult& rows, SqliteDb& db)
+{
+    if (!rows.HasRows())
+        return;
+    SqliteStatement st;
+    PrepareInvoiceInsert(db, st);
+    for (int r = 1; r <= rows.Rows(); ++r) {
+        int i = 0;
+        for (const Staged& s : InvoiceMap())
+            Bind(st, ++i, Read(rows.Value(r, s.column), s.kind));
+        if (st.step() != SQLITE_DONE)
+            RaiseSql(db);
+        st.reset();
+    }
 }
 
 void ClearInvoiceRows(SqliteDb& db)
@@ -386,10 +407,11 @@ void SetStagedReservationCompany(SqliteDb& db, const QString& company)
 }
 
 namespace {
-void StageAccountRows(QueryResult& rows, SqliteDb& db)
+void StageAccountRows(QueryResult& rows, SqliteDb& db, bool replace = true)
 {
     CreateStagingTables(db);
-    Exec(db, "DELETE FROM Accounts");
+    if (replace)
+        Exec(db, "DELETE FROM Accounts");
     if (rows.IsNoRows())
         return;
     RequireColumns(rows, 27);
@@ -430,6 +452,11 @@ void StageAccountRows(QueryResult& rows, SqliteDb& db)
 void MirrorAccountRows(QueryResult& rows, SqliteDb& db)
 {
     InOneCommit(db, [&] { StageAccountRows(rows, db); });
+}
+
+void AppendAccountRows(QueryResult& rows, SqliteDb& db)
+{
+    StageAccountRows(rows, db, false);
 }
 
 namespace {

@@ -23,6 +23,10 @@ void CreateStagingTables(SqliteDb& db);
 // Trip rows of 59 columns into Invoices; a result without rows (or the row-limit
 // marker) keeps the rows the table had.
 void MirrorInvoiceRows(const QueryResult& rows, SqliteDb& db);
+// Trip rows of 59 columns added to Invoices, and whole Accounts rows to Accounts, in the
+// caller's transaction: a batch stages the documents of several invoices at once.
+void AppendInvoiceRows(const QueryResult& rows, SqliteDb& db);
+void AppendAccountRows(QueryResult& rows, SqliteDb& db);
 // Empties Invoices (the tables made when missing): a document of no trips shows none of an
 // earlier run's.
 void ClearInvoiceRows(SqliteDb& db);

@@ -44,6 +44,14 @@ WriteUnit::WriteUnit(const QString& databaseId)
 {
 }
 
+WriteUnit WriteUnit::Sent(const QString& id, const QString& databaseId)
+{
+    WriteUnit unit(databaseId);
+    unit.m_id = id;
+    unit.m_sent = true;
+    return unit;
+}
+
 int WriteUnit::add(const QString& sql)
 {
     m_statements.append({ sql, -1, {} });

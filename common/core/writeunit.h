@@ -38,6 +38,8 @@ public:
 
     // Begins a unit on databaseId (gstrCompanyID when empty) with a fresh id.
     explicit WriteUnit(const QString& databaseId = {});
+    // A unit sent before, whose answer was lost, to be asked about by its id (ask()).
+    static WriteUnit Sent(const QString& id, const QString& databaseId);
 
     // A statement whose changed rows do not matter; its number in the unit (from 1).
     int add(const QString& sql);

@@ -62,34 +62,33 @@ QString NoPrinterText()
                           "settings (or make one the default), then print again.");
 }
 
-PdfPrint PrintPdfFile(const QString& pdf, int copies, QWidget* parent)
+PrintTarget ChoosePrintTarget(QWidget* parent)
 {
-    if (copies < 1)
-        return {};
-    if (!QFileInfo::exists(pdf))
-        return { false, QStringLiteral("%1 was not printed: the file is missing.").arg(pdf) };
     QPrinter printer;
-    QString name = DefaultPrinterName();
-    switch (ChoosePrinter(printer, parent)) {
-    case PrinterChoice::NoDialog:
-        return { false, NoPrinterText() };
-    case PrinterChoice::Cancelled:
-        return {};
-    case PrinterChoice::Chosen:
-        if (const QString target = printer.outputFileName(); !target.isEmpty()) {
-            // The document is a PDF already: Print to File keeps it as it is.
-            if (QFileInfo(target).absoluteFilePath() == QFileInfo(pdf).absoluteFilePath())
-                return { true, {} };
-            QFile::remove(target);
-            if (!QFile::copy(pdf, target))
-                return { false, QStringLiteral("%1 could not be written.").arg(target) };
-            return { true, {} };
-        }
-        name = printer.printerName();
-        break;
-    case PrinterChoice::Default:
-        break;
-    }
+    PrintTarget target;
+    target.choice = ChoosePrinter(printer, parent);
+    target.printerName = target.choice == PrinterChoice::Default ? DefaultPrinterName()
+                                                                 : printer.printerName();
+    if (target.choice == PrinterChoice::Chosen && !printer.outputFileName().isEmpty())
+        target.folder = QFileInfo(printer.outputFileName()).absolutePath();
+    return target;
+}
+
+namespace {
+
+// A file printed to file: the document is a PDF already, so it is copied as it is.
+PdfPrint CopyToFile(const QString& pdf, const QString& target)
+{
+    if (QFileInfo(target).absoluteFilePath() == QFileInfo(pdf).absoluteFilePath())
+        return { true, {} };
+    QFile::remove(target);
+    if (!QFile::copy(pdf, target))
+        return { false, QStringLiteral("%1 could not be written.").arg(target) };
+    return { true, {} };
+}
+
+PdfPrint SendToPrinter(const QString& pdf, int copies, const QString& name)
+{
     // "--" keeps a file name that begins with "-" from being read as an option.
     const launcher::Finished sent = launcher::Run(QStringLiteral("lp"),
         { QStringLiteral("-d"), name, QStringLiteral("-n"),
@@ -105,6 +104,52 @@ PdfPrint PrintPdfFile(const QString& pdf, int copies, QWidget* parent)
                     sent.errorText.isEmpty() ? QStringLiteral("the print service refused it.")
                                              : sent.errorText) };
     return { true, {} };
+}
+
+} // namespace
+
+PdfPrint PrintPdfFile(const QString& pdf, int copies, QWidget* parent)
+{
+    if (copies < 1)
+        return {};
+    if (!QFileInfo::exists(pdf))
+        return { false, QStringLiteral("%1 was not printed: the file is missing.").arg(pdf) };
+    QPrinter printer;
+    QString name = DefaultPrinterName();
+    switch (ChoosePrinter(printer, parent)) {
+    case PrinterChoice::NoDialog:
+        return { false, NoPrinterText() };
+    case PrinterChoice::Cancelled:
+        return {};
+    case PrinterChoice::Chosen:
+        if (const QString target = printer.outputFileName(); !target.isEmpty())
+            return CopyToFile(pdf, target);
+        name = printer.printerName();
+        break;
+    case PrinterChoice::Default:
+        break;
+    }
+    return SendToPrinter(pdf, copies, name);
+}
+
+PdfPrint PrintPdfFileTo(const QString& pdf, int copies, const PrintTarget& target)
+{
+    if (copies < 1)
+        return {};
+    if (!QFileInfo::exists(pdf))
+        return { false, QStringLiteral("%1 was not printed: the file is missing.").arg(pdf) };
+    switch (target.choice) {
+    case PrinterChoice::NoDialog:
+        return { false, NoPrinterText() };
+    case PrinterChoice::Cancelled:
+        return {};
+    case PrinterChoice::Chosen:
+    case PrinterChoice::Default:
+        break;
+    }
+    if (!target.folder.isEmpty())
+        return CopyToFile(pdf, target.folder + u'/' + QFileInfo(pdf).fileName());
+    return SendToPrinter(pdf, copies, target.printerName);
 }
 
 void SetDefaultPrinterName(std::optional<QString> name)

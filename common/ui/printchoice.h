@@ -37,5 +37,18 @@ struct PdfPrint {
 };
 PdfPrint PrintPdfFile(const QString& pdf, int copies, QWidget* parent = nullptr);
 
+// Where the prints of a run of documents go, asked once for all of them: a printer by
+// name, or with Print to File the folder of the file chosen (each document keeps its own
+// name there). choice says what came of the question; nothing is printed for Cancelled
+// or NoDialog.
+struct PrintTarget {
+    PrinterChoice choice = PrinterChoice::NoDialog;
+    QString printerName;
+    QString folder; // Print to File: where the documents are copied
+};
+PrintTarget ChoosePrintTarget(QWidget* parent = nullptr);
+// An existing PDF printed to a target chosen before, without a question; as PrintPdfFile.
+PdfPrint PrintPdfFileTo(const QString& pdf, int copies, const PrintTarget& target);
+
 // Tests name the default printer ("" for none); nullopt gives back the system's.
 void SetDefaultPrinterName(std::optional<QString> name);

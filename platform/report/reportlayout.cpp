@@ -65,7 +65,8 @@ void FitToBox(PlacedItem& it)
 
 const QRegularExpression& TokenPattern()
 {
-    static const QRegularExpression re(QStringLiteral("\\{([^{}]+)\\}"));
+    // One a thread: the batch lays documents out on several at once.
+    static thread_local const QRegularExpression re(QStringLiteral("\\{([^{}]+)\\}"));
     return re;
 }
 

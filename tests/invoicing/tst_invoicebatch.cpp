@@ -11,6 +11,8 @@
 #include "launcher.h"
 #include "modAutoSend.h"
 #include "modDateFunctions.h"
+#include "modBatchInvoices.h"
+#include "modBatchLostUnit.h"
 #include "modInvoiceBatch.h"
 #include "modInvoiceRegenerate.h"
 #include "modInvoiceRun.h"
@@ -18,8 +20,10 @@
 #include "modMailLog.h"
 #include "modEmailMessage.h"
 #include "modStoredSettings.h"
+#include "modTQOnline.h"
 #include "modaldriver.h"
 #include "smtpserverfixture.h"
+#include "money.h"
 #include "msgbox.h"
 #include "optionsstub.h"
 #include "pdftext.h"
@@ -28,14 +32,18 @@
 #include "testenv.h"
 #include "vberror.h"
 #include "windowregistry.h"
+#include "boxscreen.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -495,14 +503,14 @@ private Q_SLOTS:
     }
 
     // Many accounts' invoices go several to a unit. A Stop, clicked while the first unit's
-    // documents are made, ends the batch after them: every invoice whole (all of its
-    // account's trips of the period and its credit line, or none of them), each made one
-    // with its document, the accounts after it still open, and the closing box says how
-    // many were made.
+    // documents are taken, sends no unit after it: every invoice whole (all of its account's
+    // trips of the period and its credit line, or none of them), each made one with its
+    // document (the second unit's too, written while the first's were made), the accounts
+    // after them still open, and the closing box opens with the Stop and how many were made.
     void aStopLeavesEveryInvoiceWhole()
     {
         UnloadWindow("frmInvoice");
-        const QStringList accounts = OpenAccounts("STOP", 20270310, 60);
+        const QStringList accounts = OpenAccounts("STOP", 20270310, 99);
         InvoiceBatchInput input;
         input.run.fromText = "03/01/2027";
         input.run.toText = "03/31/2027";
@@ -526,12 +534,13 @@ private Q_SLOTS:
                 QVERIFY2(QFileInfo::exists(Document(number.toInt())), qPrintable(number));
             }
         }
-        // The first unit's invoices, the rest open.
+        // The units sent before the Stop, the rest open.
         QVERIFY2(made >= 40 && made < accounts.size(), qPrintable(QString::number(made)));
         QCOMPARE(WholeInvoiceOf(accounts[made]), "0");
+        // The box says that the batch stopped, not that the invoices are done.
         const QStringList prompts = msgbox::ShownPrompts();
         QVERIFY2(prompts.size() == 2
-                && prompts[1].contains(QString("Stopped: %1 invoices were made, each whole").arg(made)),
+                && prompts[1].startsWith(QString("Stopped: %1 invoices were made, each whole").arg(made)),
             qPrintable(prompts.join(" | ")));
         QVERIFY2(BooksFaults().isEmpty(), qPrintable(BooksFaults()));
         // The credit an account gave up is its invoice's line, once; the open keep theirs.
@@ -582,18 +591,234 @@ private Q_SLOTS:
         for (const QString& account : accounts)
             QVERIFY2(!WholeInvoiceOf(account).isEmpty(), qPrintable(account + ": " + TripsOf(account)));
         QVERIFY2(BooksFaults().isEmpty(), qPrintable(BooksFaults()));
-        // The killed unit was applied (its reply lost): nothing is left to invoice.
+        // The killed unit was applied (its reply lost): once the service answers, the batch
+        // asks about it by its id, names its invoices and makes their documents; nothing else
+        // is left to invoice.
+        QStringList lost;
+        for (int i = first; i < accounts.size(); ++i) {
+            lost << WholeInvoiceOf(accounts[i]);
+            QVERIFY(!QFileInfo::exists(Document(lost.last().toInt())));
+        }
         msgbox::ClearShown();
         msgbox::QueueAnswer(vbYes);
         RunInvoiceBatch("I", input, nullptr);
         QCOMPARE(msgbox::ShownPrompts(),
-            QStringList({ "Create the documents for all accounts?", "No account has open orders." }));
+            QStringList({ "Create the documents for all accounts?",
+                "The invoices are done.\n\nMade by an earlier batch whose answer was lost, their "
+                "documents made now: invoices "
+                    + lost.join(", ") + "." }));
+        for (const QString& n : lost)
+            QVERIFY2(QFileInfo::exists(Document(n.toInt())), qPrintable(n));
+        QVERIFY(testenv::ReadFile(programfolder::Path(kOpenOrdersLog))
+                    .contains(("KILL60\r\n    invoice " + lost.last()).toLatin1()));
         QStringList numbers;
         for (const QString& account : accounts)
             numbers << WholeInvoiceOf(account);
         numbers.removeDuplicates();
         QCOMPARE(numbers.size(), accounts.size());
         QVERIFY(!numbers.contains("0"));
+        // Asked and answered once: the batch after it has nothing to finish.
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbYes);
+        RunInvoiceBatch("I", input, nullptr);
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList({ "Create the documents for all accounts?", "No account has open orders." }));
+    }
+
+    // A unit the service never received (its request dropped on the way): the next batch
+    // asks, hears that it holds no such unit, and invoices those accounts as still open.
+    void aUnitNeverReceivedIsInvoicedByTheNextBatch()
+    {
+        const QStringList accounts = OpenAccounts("DROP", 20270510, 3);
+        InvoiceBatchInput input;
+        input.run.fromText = "05/01/2027";
+        input.run.toText = "05/31/2027";
+        {
+            FaultProxy proxy(service);
+            QVERIFY(proxy.start());
+            proxy.failAt(1, FaultProxy::Point::BeforeService, service.processId(), gstrCompanyID, "UNI");
+            msgbox::QueueAnswer(vbYes);
+            RunInvoiceBatch("I", input, nullptr);
+            QVERIFY(proxy.failed());
+            QVERIFY(service.restart());
+        }
+        QVERIFY(QFileInfo::exists(LostBatchUnitPath(gstrCompanyID)));
+        for (const QString& account : accounts)
+            QCOMPARE(WholeInvoiceOf(account), "0");
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbYes);
+        RunInvoiceBatch("I", input, nullptr);
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList({ "Create the documents for all accounts?", "The invoices are done." }));
+        QVERIFY(!QFileInfo::exists(LostBatchUnitPath(gstrCompanyID)));
+        for (const QString& account : accounts) {
+            const QString number = WholeInvoiceOf(account);
+            QVERIFY2(number.toInt() > 0 && QFileInfo::exists(Document(number.toInt())),
+                qPrintable(account + ": " + number));
+        }
+    }
+
+    // The documents come from the rows each unit read once: the batch's requests do not
+    // grow with its invoices (before, each invoice read its rows, its account, the terms'
+    // code and its card again).
+    void documentsTakeNoRequestPerInvoice()
+    {
+        const QStringList accounts = OpenAccounts("REQ", 20270710, 60);
+        InvoiceBatchInput input;
+        input.run.fromText = "07/01/2027";
+        input.run.toText = "07/31/2027";
+        const QString requestLog = programfolder::Path("SMSURL.txt");
+        QFile::remove(requestLog);
+        SetOnlineRequestLog(true);
+        msgbox::QueueAnswer(vbYes);
+        RunInvoiceBatch("I", input, nullptr);
+        SetOnlineRequestLog(false);
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList({ "Create the documents for all accounts?", "The invoices are done." }));
+        for (const QString& account : accounts)
+            QVERIFY(QFileInfo::exists(Document(WholeInvoiceOf(account).toInt())));
+        // Three reads, the terms' code, and for each of the two units its write and its
+        // rows' read; the labels' few besides.
+        const QStringList requests
+            = QString::fromUtf8(testenv::ReadFile(requestLog)).split("\r\n", Qt::SkipEmptyParts);
+        QVERIFY2(requests.size() <= 12, qPrintable(requests.join("\n")));
+    }
+
+    // Without a default printer the print dialog is offered once for the whole batch, and
+    // every document goes to the printer chosen there; closed, nothing is printed and the
+    // documents are saved.
+    void thePrinterIsChosenOnceABatch_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("chosen") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void thePrinterIsChosenOnceABatch()
+    {
+        QFETCH(bool, chosen);
+        const QString prefix = chosen ? "PRNA" : "PRNB";
+        const QStringList accounts = OpenAccounts(prefix, chosen ? 20270810 : 20270910, 3);
+        InvoiceBatchInput input;
+        input.run.fromText = chosen ? "08/01/2027" : "09/01/2027";
+        input.run.toText = chosen ? "08/31/2027" : "09/30/2027";
+        input.delivery.print = true;
+        int asked = 0;
+        const QString folder = testenv::Dir() + "/printed " + prefix;
+        QDir().mkpath(folder);
+        SetDefaultPrinterName("");
+        SetPrintDialogRunner([&](QPrinter& printer, QWidget*) {
+            ++asked;
+            printer.setOutputFileName(folder + "/chosen.pdf");
+            return chosen;
+        });
+        launcher::Recording launches;
+        msgbox::QueueAnswer(vbYes);
+        RunInvoiceBatch("I", input, nullptr);
+        SetPrintDialogRunner({});
+        SetDefaultPrinterName("Office");
+        QCOMPARE(asked, 1);
+        QStringList printed;
+        for (const QString& account : accounts) {
+            const QString doc = Document(WholeInvoiceOf(account).toInt());
+            QVERIFY(QFileInfo::exists(doc));
+            printed << QFileInfo(doc).fileName();
+        }
+        // Print to File: each document keeps its name in the folder chosen.
+        QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), chosen ? printed : QStringList());
+        QCOMPARE(Launched(launches), QString());
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList({ "Create the documents for all accounts?", "The invoices are done." }));
+    }
+
+    // The window during and after a month's batch: the progress counts the invoices as
+    // their documents come and ends at the last; the window shows the last account's trips.
+    // With TAVELLE_SCREENS the progress, the closing box and the window are saved.
+    void theWindowFollowsTheBatch()
+    {
+        const QStringList accounts = OpenAccounts("SHOW", 20271010, 99);
+        Period("10/01/2027", "10/31/2027");
+        w->resize(1000, 700);
+        w->show();
+        const QString screens = qEnvironmentVariable("TAVELLE_SCREENS");
+        QList<int> values;
+        int maximum = 0;
+        bool shot = false;
+        QTimer watch;
+        watch.setInterval(100);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<QProgressDialog*>(top);
+                    p && p->objectName() == "batchProgress" && p->isVisible()) {
+                    values << p->value();
+                    maximum = p->maximum();
+                    if (!screens.isEmpty() && !shot && p->value() > 20) {
+                        shot = true;
+                        p->screen()->grabWindow(0).save(screens + "/batch-progress.png");
+                    }
+                }
+        });
+        watch.start();
+        msgbox::QueueAnswer(vbYes);
+        RunCommand("ProcessAllOpenOrders_Click");
+        watch.stop();
+        SaveBoxScreen(w, "batch-done");
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList({ "Create the documents for all accounts?", "The invoices are done." }));
+        if (!values.isEmpty()) {
+            QCOMPARE(maximum, accounts.size());
+            QVERIFY(std::is_sorted(values.begin(), values.end()));
+        }
+        QCOMPARE(w->txtAccountID->text(), accounts.last());
+        if (!screens.isEmpty()) {
+            if (Viewer())
+                Viewer()->close();
+            w->screen()->grabWindow(0).save(screens + "/batch-window.png");
+        }
+    }
+
+    // A batch's document is the one the single run makes for the same invoice: the same
+    // rows, balances, credit line, due date and card.
+    void aBatchDocumentIsTheSingleRunsDocument()
+    {
+        AddAccount("SAMEA", 0, "0");
+        AddAccount("SAMEB", 30, "0");
+        for (const char* account : { "SAMEA", "SAMEB" }) {
+            AddTrip(account, { .date = 20270602, .amount = 120 });
+            AddTrip(account, { .date = 20270603, .amount = 35.5 });
+            AddTrip(account, { .date = 20270405, .amount = 18, .invoice = 1800 });
+        }
+        InvoiceBatchInput input;
+        input.run.fromText = "06/01/2027";
+        input.run.toText = "06/30/2027";
+        input.run.comments = "Thank you";
+        QString error;
+        const DateRange june = InvoiceDateRange(input.run.fromText, input.run.toText);
+        const QList<BatchAccount> read = ReadBatchAccounts(june, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        msgbox::QueueAnswer(vbYes);
+        RunInvoiceBatch("I", input, nullptr);
+        for (const BatchAccount& a : read) {
+            if (!a.accountId.startsWith("SAME"))
+                continue;
+            const QString number = Value(
+                QString("SELECT Max(InvoiceNum) FROM Invoices WHERE AccountID = '%1'").arg(a.accountId));
+            const QString batch = PdfText(Document(number.toInt()));
+            QVERIFY2(batch.contains("120.00") && batch.contains("Thank you"), qPrintable(batch));
+            QFile::remove(Document(number.toInt()));
+            InvoiceRunInput single = input.run;
+            single.kind = "I";
+            single.accountId = a.accountId;
+            InvoiceRunResult made;
+            made.number = number.toInt();
+            CreditResult credit;
+            credit.line.gross = money::CentsOf(Value(
+                QString("SELECT Sum(AmtOutstanding) FROM Invoices WHERE AccountID = '%1' AND "
+                        "AmtOutstanding < 0")
+                    .arg(a.accountId)));
+            const InvoiceRunResult alone = RunInvoiceDocument(single, made, a.current, a.previous, credit);
+            QVERIFY2(alone.written, qPrintable(alone.failure));
+            QCOMPARE(PdfText(alone.documentPath), batch);
+        }
     }
 };
 

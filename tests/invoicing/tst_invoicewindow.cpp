@@ -8,6 +8,8 @@
 #include "invoicingfixture.h"
 #include "invoicingwindows.h"
 #include "modDateFunctions.h"
+#include "modInvoiceBatch.h"
+#include "modInvoiceRun.h"
 #include "modLocalDatabase.h"
 #include "msgbox.h"
 #include "programfolder.h"
@@ -20,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -378,6 +381,35 @@ private Q_SLOTS:
         Search("ACME", "07/01/2026", "07/31/2026");
         QVERIFY(!w->blnSearchFailed);
         QCOMPARE(Colour(w->txtDateFrom), "#ffffff");
+    }
+
+    // A month's batch whose unit holds more trips than one reply may: the unit's rows are
+    // read in parts that fit, and every invoice gets its document.
+    void aBatchReadsAUnitsRowsInPartsThatFit()
+    {
+        UnloadWindow("frmInvoice");
+        QStringList accounts;
+        for (int i = 1; i <= 8; ++i) {
+            const QString account = QString("PART%1").arg(i);
+            AddAccount(account, 0, "0");
+            for (int day = 1; day <= 3; ++day)
+                AddTrip(account, { .date = 20271100 + day, .amount = 20.0 + day });
+            accounts << account;
+        }
+        InvoiceBatchInput input;
+        input.run.fromText = "11/01/2027";
+        input.run.toText = "11/30/2027";
+        msgbox::QueueAnswer(vbYes);
+        RunInvoiceBatch("I", input, nullptr);
+        QCOMPARE(msgbox::ShownPrompts().size(), 2);
+        QVERIFY2(!msgbox::ShownPrompts().last().contains("stopped"),
+            qPrintable(msgbox::ShownPrompts().last()));
+        for (const QString& account : accounts) {
+            const QString number
+                = Value(QString("SELECT Max(InvoiceNum) FROM Invoices WHERE AccountID = '%1'").arg(account));
+            QVERIFY2(number.toInt() > 0, qPrintable(account));
+            QVERIFY(QFileInfo::exists(InvoiceDocumentPath(number.toInt())));
+        }
     }
 
     // Last: the service goes away.
