@@ -271,18 +271,20 @@ template <int Ends> void Trim(sqlite3_context* ctx, int, sqlite3_value** argv)
         }
         return best;
     };
-    if (Ends & 1)
+    if (Ends & 1) {
         while (!in.empty())
             if (const std::size_t n = taken(true))
                 in.remove_prefix(n);
             else
                 break;
-    if (Ends & 2)
+    }
+    if (Ends & 2) {
         while (!in.empty())
             if (const std::size_t n = taken(false))
                 in.remove_suffix(n);
             else
                 break;
+    }
     sqlite3_result_text(ctx, in.data(), int(in.size()), SQLITE_TRANSIENT);
 }
 

@@ -46,7 +46,8 @@ InvoiceDelivery DeliveryOf(const frmInvoice& w)
 {
     return { .display = w.chkDisplay->isChecked(),
         .print = !w.chkSuppressPrint->isChecked(),
-        .email = w.chkAutoEmailInvoice->isChecked() };
+        .email = w.chkAutoEmailInvoice->isChecked(),
+        .printer = std::nullopt };
 }
 
 // The number a run took shows at once, even when a later step failed; a past number once

@@ -66,7 +66,7 @@ bool VerifyPassword(const QString& password, const QString& stored)
 QStringList ShippedAdminPasswords()
 {
     QStringList passwords;
-    for (const QString key : { QStringLiteral("InitialAdminPassword"), QStringLiteral("FirstRunMarker") })
+    for (const QString& key : { QStringLiteral("InitialAdminPassword"), QStringLiteral("FirstRunMarker") })
         for (const QString& value : { installation::ShippedSetting(key), installation::Setting(key) })
             if (!value.isEmpty() && !passwords.contains(value))
                 passwords.append(value);

@@ -106,14 +106,14 @@ std::vector<Token> Tokenize(std::string_view s, const StopCheck& stop)
             const size_t end = s.find("*/", i + 2);
             i = end == std::string_view::npos ? s.size() : end + 2;
         } else if (c == '\'') {
-            out.push_back({ Tok::Text, quoted('\'', "text literal") });
+            out.push_back({ Tok::Text, quoted('\'', "text literal"), {}, -1, false });
         } else if (c == '"') {
             // Jet reads double quotes as text too.
-            out.push_back({ Tok::Text, quoted('"', "text literal") });
+            out.push_back({ Tok::Text, quoted('"', "text literal"), {}, -1, false });
         } else if (c == '[') {
-            out.push_back({ Tok::Name, upTo(']', "bracketed name") });
+            out.push_back({ Tok::Name, upTo(']', "bracketed name"), {}, -1, false });
         } else if (c == '#') {
-            out.push_back({ Tok::Date, upTo('#', "date literal") });
+            out.push_back({ Tok::Date, upTo('#', "date literal"), {}, -1, false });
         } else if (std::isdigit(c)
             || (c == '.' && i + 1 < s.size()
                 && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
@@ -133,7 +133,7 @@ std::vector<Token> Tokenize(std::string_view s, const StopCheck& stop)
             std::string t(s.substr(start, i - start));
             if (t.find('.') != t.rfind('.'))
                 throw Failure { "Malformed number " + t + " in the statement." };
-            out.push_back({ Tok::Number, std::move(t) });
+            out.push_back({ Tok::Number, std::move(t), {}, -1, false });
         } else if (WordChar(c)) {
             const size_t start = i;
             while (i < s.size() && WordChar(static_cast<unsigned char>(s[i])))
@@ -157,10 +157,10 @@ std::vector<Token> Tokenize(std::string_view s, const StopCheck& stop)
                     + "' in the statement." };
             i += op.size();
             const int prec = PrecedenceOf(Tok::Op, op);
-            out.push_back({ Tok::Op, std::move(op), {}, prec });
+            out.push_back({ Tok::Op, std::move(op), {}, prec, false });
         }
     }
-    out.push_back({ Tok::End, {} });
+    out.push_back({ Tok::End, {}, {}, -1, false });
     return out;
 }
 

@@ -193,7 +193,10 @@ bool ClassMatches(std::string_view set, uint32_t key)
 // The pattern as positions (one character each) and the stars between them: state i
 // (i positions matched) stays on any character where a star follows position i. The
 // value is read once, the live states moved a word of 64 at a time, so a long pattern
-// costs its length over 64 a character instead of a return to each star.
+// costs its length over 64 a character instead of a return to each star. Outside the
+// file's own namespace: the header's LikePattern::Machine is made of it.
+} // namespace
+
 class LikeMachine {
 public:
     explicit LikeMachine(std::string_view pattern) : m_pattern(pattern)
@@ -334,8 +337,6 @@ private:
     std::vector<uint64_t> m_live;
     std::vector<uint64_t> m_next;
 };
-
-} // namespace
 
 int CompareText(std::string_view a, std::string_view b)
 {
