@@ -155,6 +155,7 @@ QString MakeOwnKeys(const QString& installed, const QString& shipped, const QStr
     QString lineEnd;
     QStringList lines = TextLines(installed, &lineEnd);
     bool changed = false;
+    bool mailKeyReplaced = false;
     QString group;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString t = lines[i].trimmed();
@@ -176,11 +177,23 @@ QString MakeOwnKeys(const QString& installed, const QString& shipped, const QStr
         changed = true;
         const QString previous = key + QStringLiteral("Previous");
         if (key.endsWith(QLatin1String("ScrambleKey")) && keysBefore.contains(key)
-            && !value.isEmpty() && !present.contains(previous))
+            && !value.isEmpty() && !present.contains(previous)) {
             lines.insert(++i, previous + QLatin1Char('=') + value);
+            mailKeyReplaced = mailKeyReplaced || key == QLatin1String("MailScrambleKey");
+        }
     }
     if (!changed)
         return installed;
+    // The updater's password stays scrambled under the key it was scrambled with; the line
+    // beside it names that key until the password is set again.
+    if (mailKeyReplaced && !present.contains(QStringLiteral("UpdateFtpPasswordKey"))) {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (KeyOf(lines[i].trimmed()) == QLatin1String("UpdateFtpPassword")
+                && !lines[i].mid(lines[i].indexOf(QLatin1Char('=')) + 1).trimmed().isEmpty()) {
+                lines.insert(i + 1, QStringLiteral("UpdateFtpPasswordKey=MailScrambleKeyPrevious"));
+                break;
+            }
+    }
     return lines.join(lineEnd) + lineEnd;
 }
 

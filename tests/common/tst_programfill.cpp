@@ -1,5 +1,7 @@
+#include "ftpaccounts.h"
 #include "globals.h"
 #include "installation.h"
+#include "modCreditCardPayment.h"
 #include "modLocalDatabase.h"
 #include "programfolder.h"
 #include "sqlitedb.h"
@@ -227,6 +229,26 @@ private Q_SLOTS:
         const QByteArray text = testenv::ReadFile(folder.filePath("installation.ini"));
         QVERIFY(text.startsWith("[Installation]\r\nServiceHost=db.example.com:8080\r\n; ours\r\n"));
         // The previous key is kept once: a later start changes nothing.
+        QVERIFY(programfolder::Fill(folder.path(), ":/programfolder"));
+        QCOMPARE(testenv::ReadFile(folder.filePath("installation.ini")), text);
+    }
+
+    // The updater's password, scrambled under the shipped mail key, still reads once the
+    // installation has made its own key; a later start changes nothing.
+    void updatePasswordReadAfterTheMailKeyIsMade()
+    {
+        QTemporaryDir folder;
+        const QString shippedMail = installation::ShippedSetting("MailScrambleKey");
+        const QByteArray older = "[Installation]\nMailScrambleKey=" + shippedMail.toUtf8()
+            + "\nUpdateFtpHost=127.0.0.1:2121\nUpdateFtpUser=tavelle\nUpdateFtpPassword="
+            + ScrambleText("maker's pw", shippedMail).toUtf8() + "\n";
+        QVERIFY(testenv::WriteFile(folder.filePath("installation.ini"), older));
+        QVERIFY(programfolder::Fill(folder.path(), ":/programfolder"));
+        installation::UseFile(folder.filePath("installation.ini"));
+        const auto reset = qScopeGuard([] { installation::UseFile({}); });
+        QVERIFY(installation::Setting("MailScrambleKey") != shippedMail);
+        QCOMPARE(UpdateFtpAccount().password, QString("maker's pw"));
+        const QByteArray text = testenv::ReadFile(folder.filePath("installation.ini"));
         QVERIFY(programfolder::Fill(folder.path(), ":/programfolder"));
         QCOMPARE(testenv::ReadFile(folder.filePath("installation.ini")), text);
     }
