@@ -12,6 +12,7 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -35,8 +36,8 @@ bool LockFolder(const QString& data)
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         char holder[32] = {};
-        if (fd >= 0)
-            [[maybe_unused]] const auto got = ::pread(fd, holder, sizeof holder - 1, 0);
+        if (fd >= 0 && ::pread(fd, holder, sizeof holder - 1, 0) > 0)
+            holder[std::strcspn(holder, "\r\n")] = '\0'; // the number without its line end
         std::fprintf(stderr,
             "cardservice: another card processor uses %s (process %s): one processor a data "
             "folder; stop that one first\n",

@@ -632,7 +632,9 @@ private Q_SLOTS:
         QByteArray output;
         QCOMPARE(processor.runOnFolder({ "--listen", "127.0.0.1:0" }, output), 1);
         QVERIFY2(output.contains("another card processor uses"), output.constData());
-        QVERIFY2(output.contains(QByteArray::number(processor.processId())), output.constData());
+        // The holder's number on the message's line, as "(process N):".
+        QVERIFY2(output.contains("(process " + QByteArray::number(processor.processId()) + "):"),
+            output.constData());
         QVERIFY(processor.isRunning());
         QVERIFY(tran->XCLookup(processor.connection(), "1").answered);
     }
