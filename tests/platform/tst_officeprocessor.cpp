@@ -210,7 +210,7 @@ private Q_SLOTS:
             << Tampered(lookup, "args", QJsonArray { "c", "9002" }) << QByteArray("Invalid MD5");
         QTest::newRow("signed an hour ago")
             << SignedRequest("OFFICEA", "XCLookup", { "c" }, QDateTime::currentSecsSinceEpoch() - 3600)
-            << QByteArray("clock is -3600 s off");
+            << QByteArray("clock is -360"); // -3600 s, or a second more by the time it is sent
         QTest::newRow("no company") << SignedRequest("", "XCLookup", { "c" }) << QByteArray("no company");
         QTest::newRow("a company of SQL")
             << SignedRequest("A' OR '1'='1", "XCLookup", { "c" }) << QByteArray("no company");
