@@ -39,6 +39,7 @@
 #include "modTripListQuery.h"
 #include "pagetable.h"
 #include "queryresult.h"
+#include "recordversion.h"
 #include "reportpages.h"
 #include "serviceprotocol.h"
 #include "sqlitedb.h"
@@ -798,6 +799,50 @@ void CorporateTrips(benchmark::State& state)
         "<xml><Rec>");
 }
 
+// A list as it was before its change counts were joined: each row's count looked up in
+// RecordVersions by a subquery of its own.
+QString CountLookedUpPerRow(const QString& list, const QString& table, const QString& key)
+{
+    QString sql = WithoutRecordVersionJoin(list);
+    sql.replace(RecordVersionJoinedSql(), RecordVersionOfSql(table, key));
+    return sql;
+}
+
+void TripHistoryOpensBefore(benchmark::State& state)
+{
+    const QDate from = historyfixture::kToday.addMonths(-2);
+    const QDate laterDay = QDate::fromString(
+        NarrowedTripListFrom(DateNumber(from), historyfixture::kToday, QStringLiteral("MM/DD/YYYY")),
+        QStringLiteral("MM/dd/yyyy"));
+    RunPath(state,
+        { { "SEL", CountLookedUpPerRow(BuildTripListQuery(YmdText(laterDay), {}, {}, {}, {}),
+                       QStringLiteral("Invoices"), QStringLiteral("CStr(I.OrderNum)")) } },
+        "<xml><Rec>");
+}
+
+void CorporateTripsBefore(benchmark::State& state)
+{
+    RunPath(state,
+        { { "SEL", CountLookedUpPerRow(BuildTripListQuery(QStringLiteral("20210801"), kCorporate,
+                                           YmdText(historyfixture::kToday), {}, {}),
+                       QStringLiteral("Invoices"), QStringLiteral("CStr(I.OrderNum)")) } },
+        "<xml><Rec>");
+}
+
+// Customers opens: every active account with its change count, in the names' order.
+void CustomersList(benchmark::State& state)
+{
+    RunPath(state, { { "SEL", AccountListSQL(AccountListFilters()) } }, "<xml><Rec>");
+}
+
+void CustomersListBefore(benchmark::State& state)
+{
+    RunPath(state,
+        { { "SEL", CountLookedUpPerRow(AccountListSQL(AccountListFilters()), QStringLiteral("Accounts"),
+                       QStringLiteral("AccountID")) } },
+        "<xml><Rec>");
+}
+
 // A window's whole action: its statement through the service, the reply read as the
 // programs read it, and the rows staged in a local file (real disk, the file's default
 // settings, as Invoice.db is opened); beside SQLite's own time for the statement.
@@ -1028,7 +1073,16 @@ void AgingSummaryMonthEndBefore(benchmark::State& state)
 
 // Reservations over a year: counted, the last day that fits found by counting, then the list
 // of that range; the counts and the list are the window's requests.
+void ReservationsYearOf(benchmark::State& state, bool before);
 void ReservationsYear(benchmark::State& state)
+{
+    ReservationsYearOf(state, false);
+}
+void ReservationsYearBefore(benchmark::State& state)
+{
+    ReservationsYearOf(state, true);
+}
+void ReservationsYearOf(benchmark::State& state, bool before)
 {
     const Company& c = CompanyOf(static_cast<int>(state.range(0)));
     const QString format = QStringLiteral("MM/DD/YYYY");
@@ -1054,7 +1108,9 @@ void ReservationsYear(benchmark::State& state)
         return;
     }
     year.eventDateTo = last;
-    requests.push_back({ "SEL", ReservationListSQL(year, format) });
+    const QString list = ReservationListSQL(year, format);
+    requests.push_back({ "SEL",
+        before ? CountLookedUpPerRow(list, QStringLiteral("Reservations"), QStringLiteral("CStr(ID)")) : list });
     state.counters["counts"] = double(requests.size() - 1);
     RunPath(state, requests, "<xml><Rec>");
 }
@@ -1348,6 +1404,10 @@ BENCHMARK(StartCounts)->Apply(FiveYears);
 BENCHMARK(TripHistoryOpens)->Apply(FiveYears);
 BENCHMARK(TripHistoryTwoMonths)->Apply(FiveYears);
 BENCHMARK(CorporateTrips)->Apply(FiveYears);
+BENCHMARK(CorporateTripsBefore)->Apply(FiveYears);
+BENCHMARK(TripHistoryOpensBefore)->Apply(FiveYears);
+BENCHMARK(CustomersList)->Apply(FiveYears);
+BENCHMARK(CustomersListBefore)->Apply(FiveYears);
 BENCHMARK(CustomerExport)->Apply(FiveYears)->Iterations(5);
 BENCHMARK(AgingPrint)->Apply(FiveYears)->Iterations(5);
 BENCHMARK(RevenueByCustomerPrint)->Apply(FiveYears)->Iterations(3);
@@ -1356,6 +1416,7 @@ BENCHMARK(AgingSummaryMonthEndBefore)->Apply(FiveYears)->Iterations(3);
 BENCHMARK(AgingInvoicesMonthEnd)->Apply(FiveYears)->Iterations(5);
 BENCHMARK(AgingOrdersMonthEnd)->Apply(FiveYears)->Iterations(5);
 BENCHMARK(ReservationsYear)->Apply(FiveYears)->Iterations(5);
+BENCHMARK(ReservationsYearBefore)->Apply(FiveYears)->Iterations(5);
 BENCHMARK(FinancialSnapshot)->Apply(FiveYears)->Iterations(5);
 BENCHMARK(AccountStatement)->Apply(FiveYears)->Iterations(10);
 // The month's invoice batch: the invoicing run's path, benched with it.

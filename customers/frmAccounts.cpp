@@ -92,8 +92,9 @@ int Px(double twips)
 QString AccountListSQL(const AccountListFilters& filters)
 {
     QString sql = QStringLiteral("SELECT AccountID, FirstName, LastName, ActiveYN, ")
-        + RecordVersionOfSql(QStringLiteral("Accounts"), QStringLiteral("AccountID"))
-        + QStringLiteral(" FROM Accounts WHERE AccountID > ''");
+        + RecordVersionJoinedSql() + QStringLiteral(" FROM Accounts")
+        + RecordVersionJoinSql(QStringLiteral("Accounts"), QStringLiteral("Accounts.AccountID"))
+        + QStringLiteral("WHERE AccountID > ''");
     if (!filters.accountId.isEmpty())
         sql += QStringLiteral(" AND AccountID LIKE ") + SqlText(filters.accountId + u'%');
     if (!filters.firstName.isEmpty())
