@@ -549,7 +549,7 @@ void InvoiceRun(benchmark::State& state)
 
 void AgingOrder(benchmark::State& state)
 {
-    RunPath(state, { { "SEL", AgingSQL(AgingView::ByOrder, {}) } });
+    RunPath(state, { { "SEL", AgingNamesSQL({}) }, { "SEL", AgingSQL(AgingView::ByOrder, {}) } });
 }
 
 void AgingSummary(benchmark::State& state)
@@ -843,14 +843,20 @@ void CustomersListBefore(benchmark::State& state)
         "<xml><Rec>");
 }
 
-// A window's whole action: its statement through the service, the reply read as the
-// programs read it, and the rows staged in a local file (real disk, the file's default
-// settings, as Invoice.db is opened); beside SQLite's own time for the statement.
-void RunStaged(benchmark::State& state, const QString& sql,
-    const std::function<void(QueryResult&, SqliteDb&)>& stage)
+// A window's whole action: its statements through the service, each reply read as the
+// programs read it (from its UTF-8 bytes), and the rows staged in a local file (real disk,
+// the file's default settings, as Invoice.db is opened); beside SQLite's own time for the
+// statements.
+void RunStaged(benchmark::State& state, const std::vector<QString>& sqls,
+    const std::function<void(std::vector<QueryResult>&, SqliteDb&)>& stage)
 {
     const Company& c = CompanyOf(static_cast<int>(state.range(0)));
-    const std::string target = TargetOf(c, { "SEL", sql });
+    std::vector<std::string> targets;
+    std::vector<Request> requests;
+    for (const QString& sql : sqls) {
+        targets.push_back(TargetOf(c, { "SEL", sql }));
+        requests.push_back({ "SEL", sql });
+    }
     Client client(TheService().port);
     QTemporaryDir dir;
     SqliteDb local;
@@ -858,23 +864,31 @@ void RunStaged(benchmark::State& state, const QString& sql,
         state.SkipWithError("no local file");
         return;
     }
-    SqliteRun sqliteRun(c, { { "SEL", sql } });
+    SqliteRun sqliteRun(c, requests);
     std::vector<double> whole, own, staging, reading, replying;
     int rows = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
         const auto started = Clock::now();
-        const std::string_view reply = client.get(target);
-        bytes = reply.size();
-        const auto received = Clock::now();
-        replying.push_back(Ms(received - started));
-        QueryResult result = ParseOnlineReply(QString::fromUtf8(reply.data(), qsizetype(reply.size())));
+        std::vector<QueryResult> results;
+        double replyMs = 0, parseMs = 0;
+        bytes = 0;
+        for (const std::string& target : targets) {
+            const auto asked = Clock::now();
+            const std::string_view reply = client.get(target);
+            bytes += reply.size();
+            const auto received = Clock::now();
+            replyMs += Ms(received - asked);
+            results.push_back(ParseOnlineReplyUtf8(QByteArray(reply.data(), qsizetype(reply.size()))));
+            parseMs += Ms(Clock::now() - received);
+        }
+        replying.push_back(replyMs);
+        reading.push_back(parseMs);
         const auto staged = Clock::now();
-        reading.push_back(Ms(staged - received));
-        stage(result, local);
+        stage(results, local);
         whole.push_back(Ms(Clock::now() - started));
         staging.push_back(Ms(Clock::now() - staged));
-        rows = result.Rows();
+        rows = results.back().Rows();
         state.PauseTiming();
         own.push_back(sqliteRun());
         state.ResumeTiming();
@@ -886,6 +900,7 @@ void RunStaged(benchmark::State& state, const QString& sql,
     state.counters["reply_MB"] = static_cast<double>(bytes) / 1e6;
     state.counters["action_ms"] = Median(whole);
     state.counters["rows"] = rows;
+    state.counters["vs_sqlite"] = Median(own) > 0 ? Median(whole) / Median(own) : 0;
     WindowGoal(state, Median(whole), Median(own));
 }
 
@@ -893,25 +908,40 @@ void RunStaged(benchmark::State& state, const QString& sql,
 // reads.
 void CustomerExport(benchmark::State& state)
 {
-    RunStaged(state, AccountsReportSQL(), [](QueryResult& rows, SqliteDb& db) { MirrorAccountRows(rows, db); });
+    RunStaged(state, { AccountsReportSQL() },
+        [](std::vector<QueryResult>& rows, SqliteDb& db) { MirrorAccountRows(rows[0], db); });
 }
 
-// Aging, Print: the order view's lines stored in ARAging for the report.
+// Aging, Print: the order view's accounts' names and trips read, their lines made as the
+// window makes them and stored in ARAging for the report.
 void AgingPrint(benchmark::State& state)
 {
-    RunStaged(state, AgingSQL(AgingView::ByOrder, {}), [](QueryResult& result, SqliteDb& db) {
-        QList<QStringList> lines;
-        lines.reserve(result.Rows() + 1);
-        lines << AgingHeadings(AgingView::ByOrder);
-        for (int r = 1; r <= result.Rows(); ++r) {
-            QStringList cells;
-            for (int c = 1; c <= 9; ++c)
-                cells << result.Value(r, c);
-            lines << AgingTableTexts(cells, AgingView::ByOrder);
-        }
-        if (!StoreAgingTable(db, lines))
-            std::abort();
-    });
+    RunStaged(state, { AgingNamesSQL({}), AgingSQL(AgingView::ByOrder, {}) },
+        [](std::vector<QueryResult>& results, SqliteDb& db) {
+            const QueryResult& names = results[0];
+            const QueryResult& trips = results[1];
+            QHash<QString, std::pair<QString, QString>> named;
+            for (int r = 1; r <= names.Rows(); ++r)
+                named.insert(names(r, 1), { names(r, 2), names(r, 3) });
+            QList<AgingRow> rows;
+            rows.reserve(trips.Rows());
+            for (int r = 1; r <= trips.Rows(); ++r) {
+                const auto name = named.constFind(trips(r, 1));
+                if (name == named.cend())
+                    continue;
+                rows.push_back({ trips(r, 1), name->first, name->second, trips(r, 2),
+                    AgingCents(trips(r, 3)), AgingCents(trips(r, 4)), trips(r, 5), trips(r, 6) });
+            }
+            SortAgingRowsByAccount(rows);
+            QList<QStringList> lines = AgingOrderLines(rows, kToday, QStringLiteral("MM/DD/YYYY"));
+            QList<QStringList> table;
+            table.reserve(lines.size() + 1);
+            table << AgingHeadings(AgingView::ByOrder);
+            for (const QStringList& line : lines)
+                table << AgingTableTexts(line, AgingView::ByOrder);
+            if (!StoreAgingTable(db, table))
+                std::abort();
+        });
 }
 
 // Reports, Revenue by Customer, Print to PDF: the page read from the service and its table
@@ -1012,6 +1042,9 @@ std::vector<Request> AgingPages(const Company& c, AgingView view)
 {
     Client client(TheService().port);
     std::vector<Request> pages;
+    // The order view reads its accounts' names first (one page at this size).
+    if (view == AgingView::ByOrder)
+        pages.push_back({ "SEL", AgingNamesSQL({}, {}, kAgingPageRows) });
     AgingRow last;
     bool after = false;
     for (;;) {
@@ -1023,10 +1056,11 @@ std::vector<Request> AgingPages(const Company& c, AgingView view)
         if (!table.HasRows() || table.Rows() < kAgingPageRows)
             return pages;
         const int r = table.Rows();
+        const bool byOrder = view == AgingView::ByOrder;
         last.accountID = table(r, 1);
-        last.invoiceDate = table(r, 4);
-        last.invoiceNum = view == AgingView::Summary ? QString() : table(r, 7);
-        last.orderNum = view == AgingView::ByOrder ? table(r, 8) : QString();
+        last.invoiceDate = table(r, byOrder ? 2 : 4);
+        last.invoiceNum = view == AgingView::Summary ? QString() : table(r, byOrder ? 5 : 7);
+        last.orderNum = byOrder ? table(r, 6) : QString();
         after = true;
     }
 }

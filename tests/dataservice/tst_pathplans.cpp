@@ -452,10 +452,18 @@ private Q_SLOTS:
             { "aging, invoice view", AgingSQL(AgingView::ByInvoice, {}, nullptr, kAgingPageRows),
                 { "SCAN I USING COVERING INDEX Invoices_Aging", byAccount } },
             { "aging, order view", AgingSQL(AgingView::ByOrder, {}, nullptr, kAgingPageRows),
-                { "SCAN I USING COVERING INDEX Invoices_Aging", byAccount } },
+                { "SCAN I USING COVERING INDEX Invoices_Aging" } },
             // A next page starts at the last account read.
             { "aging, order view's next page", AgingSQL(AgingView::ByOrder, {}, &agingRow, kAgingPageRows),
-                { "SEARCH I USING INDEX Invoices_Aging (AccountID>?)", byAccount } },
+                { "SEARCH I USING INDEX Invoices_Aging (AccountID>?)" } },
+            // Its accounts' names, once each: those with open trips, by the open trips' index.
+            { "aging, order view's names", AgingNamesSQL({}, {}, kAgingPageRows),
+                { "SEARCH A USING INDEX Accounts_AccountID (AccountID=?)",
+                    "SEARCH I USING COVERING INDEX Invoices_Aging (AccountID>?)" } },
+            { "aging, order view's next names", AgingNamesSQL({}, account, kAgingPageRows),
+                { "SEARCH A USING INDEX Accounts_AccountID (AccountID=?)",
+                    "SEARCH I USING COVERING INDEX Invoices_Aging (AccountID>?)" } },
+            { "aging, one account's name", AgingNamesSQL(account), { byAccount } },
             { "aging, summary's next page", AgingSQL(AgingView::Summary, {}, &agingRow, kAgingPageRows),
                 { "SEARCH I USING INDEX Invoices_Aging (AccountID>?)", byAccount } },
             // The payments lists and a payment's details: the payee by its id.
@@ -467,7 +475,7 @@ private Q_SLOTS:
             { "aging, one account", AgingSQL(AgingView::ByInvoice, account),
                 { "SEARCH I USING INDEX Invoices_Aging (AccountID=? AND InvoiceNum>?)", byAccount } },
             { "aging, one account's trips", AgingSQL(AgingView::ByOrder, account),
-                { "SEARCH I USING INDEX Invoices_AccountDate (AccountID=?)", byAccount } },
+                { "SEARCH I USING INDEX Invoices_AccountDate (AccountID=?)" } },
             { "reservation list, one month",
                 ReservationListSQL(month, QStringLiteral("MM/DD/YYYY")),
                 { "SEARCH Reservations USING INDEX Reservations_EventDate (EventDate>? AND "
