@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <QHash>
 
@@ -217,42 +218,29 @@ qint64 AgingCents(const QString& text)
 
 namespace {
 
-// A page's read: the service took it (Done), fewer rows a reply than asked (RowLimit), or no
-// answer.
-AgingRead AgingPage(const QString& sql, QueryResult& table)
-{
-    GetOnlineRecords(gstrCompanyID, sql, table);
-    if (LastOnlineStatus() == OnlineStatus::RowLimit || table.IsRowLimit())
-        return AgingRead::RowLimit;
-    return LastOnlineStatus() == OnlineStatus::Done ? AgingRead::Done : AgingRead::Failed;
-}
-
-// The names of the accounts the order view lists, page by page as the trips are read.
-AgingRead ReadAgingNames(
-    const QString& accountBox, int pageRows, QHash<QString, std::pair<QString, QString>>& names)
+// Reads the pages statement(rows a page) asks for until one holds fewer rows than asked,
+// smaller pages where the service takes fewer rows a reply. take reads a page's rows (and
+// makes the next statement start after its last).
+AgingRead ReadAgingPages(int pageRows, const std::function<QString(int)>& statement,
+    const std::function<void(const QueryResult&)>& take)
 {
     int page = std::max(1, pageRows);
-    QString after;
     for (;;) {
         QueryResult table;
-        switch (AgingPage(AgingNamesSQL(accountBox, after, page), table)) {
-        case AgingRead::RowLimit:
+        GetOnlineRecords(gstrCompanyID, statement(page), table);
+        if (LastOnlineStatus() == OnlineStatus::RowLimit || table.IsRowLimit()) {
             if (page == 1)
                 return AgingRead::RowLimit;
             page = std::max(1, page / 4);
             continue;
-        case AgingRead::Failed:
-            return AgingRead::Failed;
-        case AgingRead::Done:
-            break;
         }
+        if (LastOnlineStatus() != OnlineStatus::Done)
+            return AgingRead::Failed;
         if (table.IsNoRows())
             return AgingRead::Done;
-        for (int r = 1; r <= table.Rows(); ++r)
-            names.insert(table(r, 1), { table(r, 2), table(r, 3) });
+        take(table);
         if (table.Rows() < page)
             return AgingRead::Done;
-        after = table(table.Rows(), 1);
     }
 }
 
@@ -261,64 +249,60 @@ AgingRead ReadAgingNames(
 AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRow>& rows, int pageRows)
 {
     rows.clear();
-    QList<AgingRow> read;
-    int page = std::max(1, pageRows);
     // The order view's trips carry no names: an account without a name on file (or the
     // aging's own marker) is left out, as a join with the accounts leaves it.
     QHash<QString, std::pair<QString, QString>> names;
     if (view == AgingView::ByOrder) {
-        if (const AgingRead named = ReadAgingNames(accountBox, pageRows, names); named != AgingRead::Done)
+        QString after;
+        const AgingRead named = ReadAgingPages(
+            pageRows, [&](int page) { return AgingNamesSQL(accountBox, after, page); },
+            [&](const QueryResult& table) {
+                for (int r = 1; r <= table.Rows(); ++r)
+                    names.insert(table(r, 1), { table(r, 2), table(r, 3) });
+                after = table(table.Rows(), 1);
+            });
+        if (named != AgingRead::Done)
             return named;
     }
+    const bool byOrder = view == AgingView::ByOrder;
+    // The columns: the order view's trips have no names.
+    const int date = byOrder ? 2 : 4, gross = byOrder ? 3 : 5, invoice = byOrder ? 5 : 7;
+    QList<AgingRow> read;
     // Each page starts after the last row of the one before as the service sent it (the
     // order view's rows of an account left out included).
     std::optional<AgingRow> pageEnd;
-    for (;;) {
-        QueryResult table;
-        switch (AgingPage(AgingSQL(view, accountBox, pageEnd ? &*pageEnd : nullptr, page), table)) {
-        case AgingRead::RowLimit:
-            // The service takes fewer rows a reply than a page: smaller pages.
-            if (page == 1)
-                return AgingRead::RowLimit;
-            page = std::max(1, page / 4);
-            continue;
-        case AgingRead::Failed:
-            return AgingRead::Failed;
-        case AgingRead::Done:
-            break;
-        }
-        if (table.IsNoRows())
-            break;
-        const bool byOrder = view == AgingView::ByOrder;
-        // The columns: the order view's trips have no names.
-        const int date = byOrder ? 2 : 4, gross = byOrder ? 3 : 5, invoice = byOrder ? 5 : 7;
-        for (int r = 1; r <= table.Rows(); ++r) {
-            AgingRow row;
-            row.accountID = table(r, 1);
-            if (byOrder) {
-                const auto name = names.constFind(row.accountID);
-                if (name == names.cend())
-                    continue;
-                row.firstName = name->first;
-                row.lastName = name->second;
-                row.orderNum = table(r, 6);
-            } else {
-                row.firstName = table(r, 2);
-                row.lastName = table(r, 3);
+    const AgingRead done = ReadAgingPages(
+        pageRows,
+        [&](int page) { return AgingSQL(view, accountBox, pageEnd ? &*pageEnd : nullptr, page); },
+        [&](const QueryResult& table) {
+            for (int r = 1; r <= table.Rows(); ++r) {
+                AgingRow row;
+                row.accountID = table(r, 1);
+                if (byOrder) {
+                    const auto name = names.constFind(row.accountID);
+                    if (name == names.cend())
+                        continue;
+                    row.firstName = name->first;
+                    row.lastName = name->second;
+                    row.orderNum = table(r, 6);
+                } else {
+                    row.firstName = table(r, 2);
+                    row.lastName = table(r, 3);
+                }
+                row.invoiceDate = table(r, date);
+                row.gross = AgingCents(table(r, gross));
+                row.paid = AgingCents(table(r, gross + 1));
+                if (view != AgingView::Summary)
+                    row.invoiceNum = table(r, invoice);
+                read.push_back(std::move(row));
             }
-            row.invoiceDate = table(r, date);
-            row.gross = AgingCents(table(r, gross));
-            row.paid = AgingCents(table(r, gross + 1));
-            if (view != AgingView::Summary)
-                row.invoiceNum = table(r, invoice);
-            read.push_back(std::move(row));
-        }
-        if (table.Rows() < page)
-            break;
-        const int r = table.Rows();
-        pageEnd = AgingRow { table(r, 1), {}, {}, table(r, date), 0, 0,
-            view == AgingView::Summary ? QString() : table(r, invoice), byOrder ? table(r, 6) : QString() };
-    }
+            const int r = table.Rows();
+            pageEnd = AgingRow { table(r, 1), {}, {}, table(r, date), 0, 0,
+                view == AgingView::Summary ? QString() : table(r, invoice),
+                byOrder ? table(r, 6) : QString() };
+        });
+    if (done != AgingRead::Done)
+        return done;
     SortAgingRowsByAccount(read);
     rows = std::move(read);
     return AgingRead::Done;
