@@ -1008,6 +1008,60 @@ void RevenueByCustomerPrint(benchmark::State& state)
     WindowGoal(state, Median(whole), Median(own));
 }
 
+// Reports, Revenue by Driver: the page through HTTP for the last three years (as before, the
+// only period), a year and a month, beside the service's own time for the page in this
+// process.
+void DriverRevenue(benchmark::State& state, const std::string& period)
+{
+    const Company& c = CompanyOf(static_cast<int>(state.range(0)));
+    ServiceConfig config;
+    config.dataDir = TheService().dir + "/data";
+    config.signaturePrefix = benchservice::kPrefix;
+    config.signatureSuffix = benchservice::kSuffix;
+    config.rowLimit = 2000000;
+    CompanyStore store(config);
+    const std::string signedText = benchservice::kPrefix + c.id + benchservice::kSuffix;
+    const std::string query = "axn=DRV" + period + "&LNG=English&id=" + c.id + "&md5="
+        + QCryptographicHash::hash(QByteArray::fromStdString(signedText), QCryptographicHash::Md5)
+              .toHex()
+              .toStdString();
+    const std::string page = "/Kp/t4v3113qu0rv1k0n11n3/RPT_Revenue.asp";
+    Client client(TheService().port);
+    std::vector<double> http, own;
+    int rows = 0;
+    for (auto _ : state) {
+        const auto started = Clock::now();
+        const std::optional<PageTable> table = PageTableFromHtml(QString::fromUtf8(client.get(page + "?" + query)));
+        http.push_back(Ms(Clock::now() - started));
+        if (!table) {
+            state.SkipWithError("the report page is no table");
+            return;
+        }
+        rows = int(table->rows.size());
+        state.PauseTiming();
+        const auto ownStarted = Clock::now();
+        benchmark::DoNotOptimize(ReportPage(config, store, page, query).body.size());
+        own.push_back(Ms(Clock::now() - ownStarted));
+        state.ResumeTiming();
+    }
+    state.counters["service_page_ms"] = Median(own);
+    state.counters["http_ms"] = Median(http);
+    state.counters["rows"] = rows;
+    PathGoal(state, c, Median(http), Median(own));
+}
+void DriverRevenueThreeYears(benchmark::State& state)
+{
+    DriverRevenue(state, "");
+}
+void DriverRevenueYear(benchmark::State& state)
+{
+    DriverRevenue(state, "&dFrom=20250101&dTo=20251231");
+}
+void DriverRevenueMonth(benchmark::State& state)
+{
+    DriverRevenue(state, "&dFrom=20260701&dTo=20260731");
+}
+
 // The month's end at five years of history. The aging, the year's reservations, the
 // snapshot, one account's statement: each the requests its window makes, read in pages or
 // counted first as the window reads them, beside SQLite's own time for the same statements.
@@ -1445,6 +1499,9 @@ BENCHMARK(CustomersListBefore)->Apply(FiveYears);
 BENCHMARK(CustomerExport)->Apply(FiveYears)->Iterations(5);
 BENCHMARK(AgingPrint)->Apply(FiveYears)->Iterations(5);
 BENCHMARK(RevenueByCustomerPrint)->Apply(FiveYears)->Iterations(3);
+BENCHMARK(DriverRevenueThreeYears)->Apply(FiveYears)->Iterations(3);
+BENCHMARK(DriverRevenueYear)->Apply(FiveYears)->Iterations(5);
+BENCHMARK(DriverRevenueMonth)->Apply(FiveYears)->Iterations(10);
 BENCHMARK(AgingSummaryMonthEnd)->Apply(FiveYears)->Iterations(5);
 BENCHMARK(AgingSummaryMonthEndBefore)->Apply(FiveYears)->Iterations(3);
 BENCHMARK(AgingInvoicesMonthEnd)->Apply(FiveYears)->Iterations(5);
