@@ -944,23 +944,36 @@ void AgingPrint(benchmark::State& state)
         });
 }
 
+// The service's settings for its report page in this process, on the bench's company files.
+ServiceConfig PageConfig()
+{
+    ServiceConfig config;
+    config.dataDir = TheService().dir + "/data";
+    config.signaturePrefix = benchservice::kPrefix;
+    config.signatureSuffix = benchservice::kSuffix;
+    config.rowLimit = 2000000;
+    return config;
+}
+
+// A report page's query (action first) signed for the company, in English.
+std::string SignedPageQuery(const Company& c, const std::string& action)
+{
+    const std::string signedText = benchservice::kPrefix + c.id + benchservice::kSuffix;
+    return action + "&LNG=English&id=" + c.id + "&md5="
+        + QCryptographicHash::hash(QByteArray::fromStdString(signedText), QCryptographicHash::Md5)
+              .toHex()
+              .toStdString();
+}
+
 // Reports, Revenue by Customer, Print to PDF: the page read from the service and its table
 // printed by the report pane's own painter into a file, beside the service's own time for
 // the page (its statement and its text, in this process).
 void RevenueByCustomerPrint(benchmark::State& state)
 {
     const Company& c = CompanyOf(static_cast<int>(state.range(0)));
-    ServiceConfig config;
-    config.dataDir = TheService().dir + "/data";
-    config.signaturePrefix = benchservice::kPrefix;
-    config.signatureSuffix = benchservice::kSuffix;
-    config.rowLimit = 2000000;
+    const ServiceConfig config = PageConfig();
     CompanyStore store(config);
-    const std::string signedText = benchservice::kPrefix + c.id + benchservice::kSuffix;
-    const std::string query = "axn=CUST&LNG=English&id=" + c.id + "&md5="
-        + QCryptographicHash::hash(QByteArray::fromStdString(signedText), QCryptographicHash::Md5)
-              .toHex()
-              .toStdString();
+    const std::string query = SignedPageQuery(c, "axn=CUST");
     const std::string page = "/Kp/t4v3113qu0rv1k0n11n3/RPT_Revenue.asp";
     Client client(TheService().port);
     QTemporaryDir dir;
@@ -1014,17 +1027,9 @@ void RevenueByCustomerPrint(benchmark::State& state)
 void DriverRevenue(benchmark::State& state, const std::string& period)
 {
     const Company& c = CompanyOf(static_cast<int>(state.range(0)));
-    ServiceConfig config;
-    config.dataDir = TheService().dir + "/data";
-    config.signaturePrefix = benchservice::kPrefix;
-    config.signatureSuffix = benchservice::kSuffix;
-    config.rowLimit = 2000000;
+    const ServiceConfig config = PageConfig();
     CompanyStore store(config);
-    const std::string signedText = benchservice::kPrefix + c.id + benchservice::kSuffix;
-    const std::string query = "axn=DRV" + period + "&LNG=English&id=" + c.id + "&md5="
-        + QCryptographicHash::hash(QByteArray::fromStdString(signedText), QCryptographicHash::Md5)
-              .toHex()
-              .toStdString();
+    const std::string query = SignedPageQuery(c, "axn=DRV" + period);
     const std::string page = "/Kp/t4v3113qu0rv1k0n11n3/RPT_Revenue.asp";
     Client client(TheService().port);
     std::vector<double> http, own;
