@@ -45,6 +45,7 @@
 #include "modTripListQuery.h"
 #include "pagetable.h"
 #include "queryresult.h"
+#include "recordversion.h"
 #include "reportpages.h"
 #include "serviceprotocol.h"
 #include "sqlitedb.h"
@@ -557,7 +558,7 @@ void InvoiceRun(benchmark::State& state)
 
 void AgingOrder(benchmark::State& state)
 {
-    RunPath(state, { { "SEL", AgingSQL(AgingView::ByOrder, {}) } });
+    RunPath(state, { { "SEL", AgingNamesSQL({}) }, { "SEL", AgingSQL(AgingView::ByOrder, {}) } });
 }
 
 void AgingSummary(benchmark::State& state)
@@ -807,14 +808,64 @@ void CorporateTrips(benchmark::State& state)
         "<xml><Rec>");
 }
 
-// A window's whole action: its statement through the service, the reply read as the
-// programs read it, and the rows staged in a local file (real disk, the file's default
-// settings, as Invoice.db is opened); beside SQLite's own time for the statement.
-void RunStaged(benchmark::State& state, const QString& sql,
-    const std::function<void(QueryResult&, SqliteDb&)>& stage)
+// A list as it was before its change counts were joined: each row's count looked up in
+// RecordVersions by a subquery of its own.
+QString CountLookedUpPerRow(const QString& list, const QString& table, const QString& key)
+{
+    QString sql = WithoutRecordVersionJoin(list);
+    sql.replace(RecordVersionJoinedSql(), RecordVersionOfSql(table, key));
+    return sql;
+}
+
+void TripHistoryOpensBefore(benchmark::State& state)
+{
+    const QDate from = historyfixture::kToday.addMonths(-2);
+    const QDate laterDay = QDate::fromString(
+        NarrowedTripListFrom(DateNumber(from), historyfixture::kToday, QStringLiteral("MM/DD/YYYY")),
+        QStringLiteral("MM/dd/yyyy"));
+    RunPath(state,
+        { { "SEL", CountLookedUpPerRow(BuildTripListQuery(YmdText(laterDay), {}, {}, {}, {}),
+                       QStringLiteral("Invoices"), QStringLiteral("CStr(I.OrderNum)")) } },
+        "<xml><Rec>");
+}
+
+void CorporateTripsBefore(benchmark::State& state)
+{
+    RunPath(state,
+        { { "SEL", CountLookedUpPerRow(BuildTripListQuery(QStringLiteral("20210801"), kCorporate,
+                                           YmdText(historyfixture::kToday), {}, {}),
+                       QStringLiteral("Invoices"), QStringLiteral("CStr(I.OrderNum)")) } },
+        "<xml><Rec>");
+}
+
+// Customers opens: every active account with its change count, in the names' order.
+void CustomersList(benchmark::State& state)
+{
+    RunPath(state, { { "SEL", AccountListSQL(AccountListFilters()) } }, "<xml><Rec>");
+}
+
+void CustomersListBefore(benchmark::State& state)
+{
+    RunPath(state,
+        { { "SEL", CountLookedUpPerRow(AccountListSQL(AccountListFilters()), QStringLiteral("Accounts"),
+                       QStringLiteral("AccountID")) } },
+        "<xml><Rec>");
+}
+
+// A window's whole action: its statements through the service, each reply read as the
+// programs read it (from its UTF-8 bytes), and the rows staged in a local file (real disk,
+// the file's default settings, as Invoice.db is opened); beside SQLite's own time for the
+// statements.
+void RunStaged(benchmark::State& state, const std::vector<QString>& sqls,
+    const std::function<void(std::vector<QueryResult>&, SqliteDb&)>& stage)
 {
     const Company& c = CompanyOf(static_cast<int>(state.range(0)));
-    const std::string target = TargetOf(c, { "SEL", sql });
+    std::vector<std::string> targets;
+    std::vector<Request> requests;
+    for (const QString& sql : sqls) {
+        targets.push_back(TargetOf(c, { "SEL", sql }));
+        requests.push_back({ "SEL", sql });
+    }
     Client client(TheService().port);
     QTemporaryDir dir;
     SqliteDb local;
@@ -822,23 +873,31 @@ void RunStaged(benchmark::State& state, const QString& sql,
         state.SkipWithError("no local file");
         return;
     }
-    SqliteRun sqliteRun(c, { { "SEL", sql } });
+    SqliteRun sqliteRun(c, requests);
     std::vector<double> whole, own, staging, reading, replying;
     int rows = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
         const auto started = Clock::now();
-        const std::string_view reply = client.get(target);
-        bytes = reply.size();
-        const auto received = Clock::now();
-        replying.push_back(Ms(received - started));
-        QueryResult result = ParseOnlineReply(QString::fromUtf8(reply.data(), qsizetype(reply.size())));
+        std::vector<QueryResult> results;
+        double replyMs = 0, parseMs = 0;
+        bytes = 0;
+        for (const std::string& target : targets) {
+            const auto asked = Clock::now();
+            const std::string_view reply = client.get(target);
+            bytes += reply.size();
+            const auto received = Clock::now();
+            replyMs += Ms(received - asked);
+            results.push_back(ParseOnlineReplyUtf8(QByteArray(reply.data(), qsizetype(reply.size()))));
+            parseMs += Ms(Clock::now() - received);
+        }
+        replying.push_back(replyMs);
+        reading.push_back(parseMs);
         const auto staged = Clock::now();
-        reading.push_back(Ms(staged - received));
-        stage(result, local);
+        stage(results, local);
         whole.push_back(Ms(Clock::now() - started));
         staging.push_back(Ms(Clock::now() - staged));
-        rows = result.Rows();
+        rows = results.back().Rows();
         state.PauseTiming();
         own.push_back(sqliteRun());
         state.ResumeTiming();
@@ -850,6 +909,7 @@ void RunStaged(benchmark::State& state, const QString& sql,
     state.counters["reply_MB"] = static_cast<double>(bytes) / 1e6;
     state.counters["action_ms"] = Median(whole);
     state.counters["rows"] = rows;
+    state.counters["vs_sqlite"] = Median(own) > 0 ? Median(whole) / Median(own) : 0;
     WindowGoal(state, Median(whole), Median(own));
 }
 
@@ -857,25 +917,61 @@ void RunStaged(benchmark::State& state, const QString& sql,
 // reads.
 void CustomerExport(benchmark::State& state)
 {
-    RunStaged(state, AccountsReportSQL(), [](QueryResult& rows, SqliteDb& db) { MirrorAccountRows(rows, db); });
+    RunStaged(state, { AccountsReportSQL() },
+        [](std::vector<QueryResult>& rows, SqliteDb& db) { MirrorAccountRows(rows[0], db); });
 }
 
-// Aging, Print: the order view's lines stored in ARAging for the report.
+// Aging, Print: the order view's accounts' names and trips read, their lines made as the
+// window makes them and stored in ARAging for the report.
 void AgingPrint(benchmark::State& state)
 {
-    RunStaged(state, AgingSQL(AgingView::ByOrder, {}), [](QueryResult& result, SqliteDb& db) {
-        QList<QStringList> lines;
-        lines.reserve(result.Rows() + 1);
-        lines << AgingHeadings(AgingView::ByOrder);
-        for (int r = 1; r <= result.Rows(); ++r) {
-            QStringList cells;
-            for (int c = 1; c <= 9; ++c)
-                cells << result.Value(r, c);
-            lines << AgingTableTexts(cells, AgingView::ByOrder);
-        }
-        if (!StoreAgingTable(db, lines))
-            std::abort();
-    });
+    RunStaged(state, { AgingNamesSQL({}), AgingSQL(AgingView::ByOrder, {}) },
+        [](std::vector<QueryResult>& results, SqliteDb& db) {
+            const QueryResult& names = results[0];
+            const QueryResult& trips = results[1];
+            QHash<QString, std::pair<QString, QString>> named;
+            for (int r = 1; r <= names.Rows(); ++r)
+                named.insert(names(r, 1), { names(r, 2), names(r, 3) });
+            QList<AgingRow> rows;
+            rows.reserve(trips.Rows());
+            for (int r = 1; r <= trips.Rows(); ++r) {
+                const auto name = named.constFind(trips(r, 1));
+                if (name == named.cend())
+                    continue;
+                rows.push_back({ trips(r, 1), name->first, name->second, trips(r, 2),
+                    AgingCents(trips(r, 3)), AgingCents(trips(r, 4)), trips(r, 5), trips(r, 6) });
+            }
+            SortAgingRowsByAccount(rows);
+            QList<QStringList> lines = AgingOrderLines(rows, kToday, QStringLiteral("MM/DD/YYYY"));
+            QList<QStringList> table;
+            table.reserve(lines.size() + 1);
+            table << AgingHeadings(AgingView::ByOrder);
+            for (const QStringList& line : lines)
+                table << AgingTableTexts(line, AgingView::ByOrder);
+            if (!StoreAgingTable(db, table))
+                std::abort();
+        });
+}
+
+// The service's settings for its report page in this process, on the bench's company files.
+ServiceConfig PageConfig()
+{
+    ServiceConfig config;
+    config.dataDir = TheService().dir + "/data";
+    config.signaturePrefix = benchservice::kPrefix;
+    config.signatureSuffix = benchservice::kSuffix;
+    config.rowLimit = 2000000;
+    return config;
+}
+
+// A report page's query (action first) signed for the company, in English.
+std::string SignedPageQuery(const Company& c, const std::string& action)
+{
+    const std::string signedText = benchservice::kPrefix + c.id + benchservice::kSuffix;
+    return action + "&LNG=English&id=" + c.id + "&md5="
+        + QCryptographicHash::hash(QByteArray::fromStdString(signedText), QCryptographicHash::Md5)
+              .toHex()
+              .toStdString();
 }
 
 // Reports, Revenue by Customer, Print to PDF: the page read from the service and its table
@@ -884,17 +980,9 @@ void AgingPrint(benchmark::State& state)
 void RevenueByCustomerPrint(benchmark::State& state)
 {
     const Company& c = CompanyOf(static_cast<int>(state.range(0)));
-    ServiceConfig config;
-    config.dataDir = TheService().dir + "/data";
-    config.signaturePrefix = benchservice::kPrefix;
-    config.signatureSuffix = benchservice::kSuffix;
-    config.rowLimit = 2000000;
+    const ServiceConfig config = PageConfig();
     CompanyStore store(config);
-    const std::string signedText = benchservice::kPrefix + c.id + benchservice::kSuffix;
-    const std::string query = "axn=CUST&LNG=English&id=" + c.id + "&md5="
-        + QCryptographicHash::hash(QByteArray::fromStdString(signedText), QCryptographicHash::Md5)
-              .toHex()
-              .toStdString();
+    const std::string query = SignedPageQuery(c, "axn=CUST");
     const std::string page = "/Kp/t4v3113qu0rv1k0n11n3/RPT_Revenue.asp";
     Client client(TheService().port);
     QTemporaryDir dir;
@@ -942,6 +1030,52 @@ void RevenueByCustomerPrint(benchmark::State& state)
     WindowGoal(state, Median(whole), Median(own));
 }
 
+// Reports, Revenue by Driver: the page through HTTP for the last three years (as before, the
+// only period), a year and a month, beside the service's own time for the page in this
+// process.
+void DriverRevenue(benchmark::State& state, const std::string& period)
+{
+    const Company& c = CompanyOf(static_cast<int>(state.range(0)));
+    const ServiceConfig config = PageConfig();
+    CompanyStore store(config);
+    const std::string query = SignedPageQuery(c, "axn=DRV" + period);
+    const std::string page = "/Kp/t4v3113qu0rv1k0n11n3/RPT_Revenue.asp";
+    Client client(TheService().port);
+    std::vector<double> http, own;
+    int rows = 0;
+    for (auto _ : state) {
+        const auto started = Clock::now();
+        const std::optional<PageTable> table = PageTableFromHtml(QString::fromUtf8(client.get(page + "?" + query)));
+        http.push_back(Ms(Clock::now() - started));
+        if (!table) {
+            state.SkipWithError("the report page is no table");
+            return;
+        }
+        rows = int(table->rows.size());
+        state.PauseTiming();
+        const auto ownStarted = Clock::now();
+        benchmark::DoNotOptimize(ReportPage(config, store, page, query).body.size());
+        own.push_back(Ms(Clock::now() - ownStarted));
+        state.ResumeTiming();
+    }
+    state.counters["service_page_ms"] = Median(own);
+    state.counters["http_ms"] = Median(http);
+    state.counters["rows"] = rows;
+    PathGoal(state, c, Median(http), Median(own));
+}
+void DriverRevenueThreeYears(benchmark::State& state)
+{
+    DriverRevenue(state, "");
+}
+void DriverRevenueYear(benchmark::State& state)
+{
+    DriverRevenue(state, "&dFrom=20250101&dTo=20251231");
+}
+void DriverRevenueMonth(benchmark::State& state)
+{
+    DriverRevenue(state, "&dFrom=20260701&dTo=20260731");
+}
+
 // The month's end at five years of history. The aging, the year's reservations, the
 // snapshot, one account's statement: each the requests its window makes, read in pages or
 // counted first as the window reads them, beside SQLite's own time for the same statements.
@@ -976,6 +1110,9 @@ std::vector<Request> AgingPages(const Company& c, AgingView view)
 {
     Client client(TheService().port);
     std::vector<Request> pages;
+    // The order view reads its accounts' names first (one page at this size).
+    if (view == AgingView::ByOrder)
+        pages.push_back({ "SEL", AgingNamesSQL({}, {}, kAgingPageRows) });
     AgingRow last;
     bool after = false;
     for (;;) {
@@ -987,10 +1124,11 @@ std::vector<Request> AgingPages(const Company& c, AgingView view)
         if (!table.HasRows() || table.Rows() < kAgingPageRows)
             return pages;
         const int r = table.Rows();
+        const bool byOrder = view == AgingView::ByOrder;
         last.accountID = table(r, 1);
-        last.invoiceDate = table(r, 4);
-        last.invoiceNum = view == AgingView::Summary ? QString() : table(r, 7);
-        last.orderNum = view == AgingView::ByOrder ? table(r, 8) : QString();
+        last.invoiceDate = table(r, byOrder ? 2 : 4);
+        last.invoiceNum = view == AgingView::Summary ? QString() : table(r, byOrder ? 5 : 7);
+        last.orderNum = byOrder ? table(r, 6) : QString();
         after = true;
     }
 }
@@ -1037,7 +1175,16 @@ void AgingSummaryMonthEndBefore(benchmark::State& state)
 
 // Reservations over a year: counted, the last day that fits found by counting, then the list
 // of that range; the counts and the list are the window's requests.
+void ReservationsYearOf(benchmark::State& state, bool before);
 void ReservationsYear(benchmark::State& state)
+{
+    ReservationsYearOf(state, false);
+}
+void ReservationsYearBefore(benchmark::State& state)
+{
+    ReservationsYearOf(state, true);
+}
+void ReservationsYearOf(benchmark::State& state, bool before)
 {
     const Company& c = CompanyOf(static_cast<int>(state.range(0)));
     const QString format = QStringLiteral("MM/DD/YYYY");
@@ -1063,7 +1210,9 @@ void ReservationsYear(benchmark::State& state)
         return;
     }
     year.eventDateTo = last;
-    requests.push_back({ "SEL", ReservationListSQL(year, format) });
+    const QString list = ReservationListSQL(year, format);
+    requests.push_back({ "SEL",
+        before ? CountLookedUpPerRow(list, QStringLiteral("Reservations"), QStringLiteral("CStr(ID)")) : list });
     state.counters["counts"] = double(requests.size() - 1);
     RunPath(state, requests, "<xml><Rec>");
 }
@@ -1504,14 +1653,22 @@ BENCHMARK(StartCounts)->Apply(FiveYears);
 BENCHMARK(TripHistoryOpens)->Apply(FiveYears);
 BENCHMARK(TripHistoryTwoMonths)->Apply(FiveYears);
 BENCHMARK(CorporateTrips)->Apply(FiveYears);
+BENCHMARK(CorporateTripsBefore)->Apply(FiveYears);
+BENCHMARK(TripHistoryOpensBefore)->Apply(FiveYears);
+BENCHMARK(CustomersList)->Apply(FiveYears);
+BENCHMARK(CustomersListBefore)->Apply(FiveYears);
 BENCHMARK(CustomerExport)->Apply(FiveYears)->Iterations(5);
 BENCHMARK(AgingPrint)->Apply(FiveYears)->Iterations(5);
 BENCHMARK(RevenueByCustomerPrint)->Apply(FiveYears)->Iterations(3);
+BENCHMARK(DriverRevenueThreeYears)->Apply(FiveYears)->Iterations(3);
+BENCHMARK(DriverRevenueYear)->Apply(FiveYears)->Iterations(5);
+BENCHMARK(DriverRevenueMonth)->Apply(FiveYears)->Iterations(10);
 BENCHMARK(AgingSummaryMonthEnd)->Apply(FiveYears)->Iterations(5);
 BENCHMARK(AgingSummaryMonthEndBefore)->Apply(FiveYears)->Iterations(3);
 BENCHMARK(AgingInvoicesMonthEnd)->Apply(FiveYears)->Iterations(5);
 BENCHMARK(AgingOrdersMonthEnd)->Apply(FiveYears)->Iterations(5);
 BENCHMARK(ReservationsYear)->Apply(FiveYears)->Iterations(5);
+BENCHMARK(ReservationsYearBefore)->Apply(FiveYears)->Iterations(5);
 BENCHMARK(FinancialSnapshot)->Apply(FiveYears)->Iterations(5);
 BENCHMARK(AccountStatement)->Apply(FiveYears)->Iterations(10);
 // The month's invoice batch: the invoicing run's path, benched with it.

@@ -225,6 +225,10 @@ int main(int argc, char** argv)
         if (web)
             timed("financial snapshot (page shown 1.5 s)",
             [&] { ShowPage(SnapshotReportPage(QStringLiteral("2026"), gstrLanguage)); });
+        // Cancel on the snapshot's year box: the year sent empty, which the service refuses.
+        if (web)
+            timed("financial snapshot, year cancelled (page shown 1.5 s)",
+                [&] { ShowPage(SnapshotReportPage(QString(), gstrLanguage)); });
         msgbox::ClearShown();
         // "trim": the heap the round freed given back, to tell what is held from what is free.
         if (trim)
@@ -233,6 +237,18 @@ int main(int argc, char** argv)
             took.elapsed() / 1000.0);
         std::fflush(stdout);
     }
+    // The browser engine's helper processes this run started: none where every page was
+    // shown by the pane's own text view.
+    int engines = 0;
+    for (const QFileInfo& proc : QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs)) {
+        QFile comm(proc.filePath() + QStringLiteral("/comm"));
+        QFile stat(proc.filePath() + QStringLiteral("/stat"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("QtWebEngineProc")
+            && stat.open(QIODevice::ReadOnly)
+            && stat.readAll().split(' ').value(3).toLongLong() == QCoreApplication::applicationPid())
+            ++engines;
+    }
+    std::printf("browser engine processes: %d\n", engines);
     for (auto& [name, values] : times) {
         std::sort(values.begin(), values.end());
         std::printf("%s: median %.3f s, least %.3f s, most %.3f s\n", name.c_str(),

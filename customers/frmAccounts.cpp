@@ -92,8 +92,9 @@ int Px(double twips)
 QString AccountListSQL(const AccountListFilters& filters)
 {
     QString sql = QStringLiteral("SELECT AccountID, FirstName, LastName, ActiveYN, ")
-        + RecordVersionOfSql(QStringLiteral("Accounts"), QStringLiteral("AccountID"))
-        + QStringLiteral(" FROM Accounts WHERE AccountID > ''");
+        + RecordVersionJoinedSql() + QStringLiteral(" FROM Accounts")
+        + RecordVersionJoinSql(QStringLiteral("Accounts"), QStringLiteral("Accounts.AccountID"))
+        + QStringLiteral("WHERE AccountID > ''");
     if (!filters.accountId.isEmpty())
         sql += QStringLiteral(" AND AccountID LIKE ") + SqlText(filters.accountId + u'%');
     if (!filters.firstName.isEmpty())
@@ -471,21 +472,23 @@ void frmAccounts::cmdFetch_Click()
     }
     lblMessage->clear();
     lblMessage->hide();
+    // The rows go in whole, as the grid keeps them: 20,000 accounts are no signal per cell.
+    std::vector<QStringList> listed;
+    listed.reserve(gastrQueryResult.Rows());
     for (int r = 1; r <= gastrQueryResult.Rows(); ++r) {
         const QString id = gastrQueryResult.Value(r, 1);
         const QString firstName = gastrQueryResult.Value(r, 2);
         const QString lastName = gastrQueryResult.Value(r, 3);
         const QString active = gastrQueryResult.Value(r, 4);
-        if (!AccountRowListed(filters, id, firstName, lastName, active))
-            continue;
-        const int row = grdAccounts->Rows();
-        grdAccounts->setRows(row + 1);
-        grdAccounts->setTextMatrix(row, 1, id);
-        grdAccounts->setTextMatrix(row, 2, firstName);
-        grdAccounts->setTextMatrix(row, 3, lastName);
-        grdAccounts->setTextMatrix(row, 4, active);
-        grdAccounts->setTextMatrix(row, kAccountCountColumn, gastrQueryResult.Value(r, 5));
+        if (AccountRowListed(filters, id, firstName, lastName, active))
+            listed.push_back({ QString(), id, firstName, lastName, active, gastrQueryResult.Value(r, 5) });
     }
+    QStringList heading;
+    for (int c = 0; c <= kAccountCountColumn; ++c)
+        heading << grdAccounts->TextMatrix(0, c);
+    grdAccounts->gridModel()->setTable(heading, std::move(listed));
+    for (int c = 0; c < kCols; ++c)
+        grdAccounts->setCellBackColor(0, c, kHeadingBack);
     StatusBar1->showMessage(MessageText(13) + QString::number(grdAccounts->Rows() - 1));
     TranslateFlexGridHeaders(this, grdAccounts, gstrLanguage);
     m_columnFit->takeWidths();

@@ -54,8 +54,9 @@ QString BuildTripListQuery(const QString& dateFrom, const QString& accountId, co
         "A.LastName as LN, A.FirstName as FN, "
         "I.Region, I.DismissTime, I.Amount, I.MiscAmount, I.AmtPaid, I.AmtOutstanding, "
         "I.UserDefinedAmount2, I.PaidYN, I.DriverID, ")
-        + RecordVersionOfSql(QStringLiteral("Invoices"), QStringLiteral("CStr(I.OrderNum)"))
-        + QStringLiteral(" FROM Invoices as I, Accounts as A WHERE ");
+        + RecordVersionJoinedSql() + QStringLiteral(" FROM Invoices as I, Accounts as A")
+        + RecordVersionJoinSql(QStringLiteral("Invoices"), QStringLiteral("CStr(I.OrderNum)"))
+        + QStringLiteral("WHERE ");
     sql += numbers;
     sql += QStringLiteral(" AND I.AccountID = A.AccountID AND I.Date between ") + from
         + QStringLiteral(" and ") + to;

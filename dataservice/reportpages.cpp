@@ -38,7 +38,35 @@ struct Table {
     std::vector<std::string> headings; // English labels
     std::vector<Row> rows;
     std::vector<bool> money;
+    std::string period; // after the title, of a report asked for a period: "07/2026", "2026"
 };
+
+// A date number YYYYMMDD as the report's period bounds are given.
+bool DateNumberText(const std::string& text)
+{
+    return text.size() == 8 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The period of two date numbers as the office reads it: a whole month "07/2026", a whole year
+// "2026", else "07/01/2026 to 07/15/2026".
+std::string PeriodText(const std::string& from, const std::string& to)
+{
+    const auto part = [](const std::string& d, int at, int n) { return d.substr(at, n); };
+    const int year = std::stoi(part(to, 0, 4));
+    const int month = std::stoi(part(to, 4, 2));
+    static const int days[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int last = month >= 1 && month <= 12 ? days[month - 1] + (month == 2 && leap) : 0;
+    if (part(from, 0, 6) == part(to, 0, 6) && part(from, 6, 2) == "01"
+        && std::stoi(part(to, 6, 2)) == last)
+        return part(to, 4, 2) + "/" + part(to, 0, 4);
+    if (part(from, 0, 4) == part(to, 0, 4) && part(from, 4, 4) == "0101" && part(to, 4, 4) == "1231")
+        return part(to, 0, 4);
+    const auto day = [&](const std::string& d) {
+        return part(d, 4, 2) + "/" + part(d, 6, 2) + "/" + part(d, 0, 4);
+    };
+    return day(from) + " to " + day(to);
+}
 
 // One bound statement; its rows as text. Parameters are always bound, never spliced in.
 bool Select(ServiceConnection& conn, const ServiceConfig& config, const char* sql,
@@ -101,9 +129,10 @@ std::string Money(const std::string& value)
 
 std::string Page(const std::string& title, const Table& table, const Labels& labels)
 {
-    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>"
-        + HtmlEscape(labels(title)) + "</title></head><body>\n<h1>" + HtmlEscape(labels(title))
-        + "</h1>\n<table border=\"1\">\n<tr>";
+    const std::string heading
+        = HtmlEscape(labels(title) + (table.period.empty() ? "" : ", " + table.period));
+    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + heading
+        + "</title></head><body>\n<h1>" + heading + "</h1>\n<table border=\"1\">\n<tr>";
     for (const auto& h : table.headings)
         html += "<th>" + HtmlEscape(labels(h)) + "</th>";
     html += "</tr>\n";
@@ -164,12 +193,22 @@ bool RevenueTable(ServiceConnection& conn, const ServiceConfig& config, const st
         title = "Revenue by Driver";
         t.headings = { "Driver", "Name", "Trips", "Revenue", "Commission" };
         t.money = { false, false, false, true, true };
+        // A period asked for (a month, a year: its first and last date numbers), else the last
+        // three calendar years.
+        std::string period = std::string("i.") + kSinceThreeYears;
+        if (q.count("dfrom") || q.count("dto")) {
+            const std::string from = q.count("dfrom") ? q.at("dfrom") : std::string();
+            const std::string to = q.count("dto") ? q.at("dto") : std::string();
+            params = { from, to };
+            period = "i.Date BETWEEN CAST(?1 AS INTEGER) AND CAST(?2 AS INTEGER)";
+            t.period = PeriodText(from, to);
+        }
         // Trips name their driver "First Last"; a driver on file shows the VendorID.
         sql = std::string("SELECT COALESCE((SELECT MIN(v.VendorID) FROM VendorMaster v "
                           "WHERE v.FirstName || ' ' || v.LastName = i.DriverID), ''), "
                           "i.DriverID, COUNT(*), TOTAL(i.TotalAmount), TOTAL(i.DriverCommission) "
-                          "FROM Invoices i WHERE i.")
-            + kSinceThreeYears + " GROUP BY i.DriverID ORDER BY TOTAL(i.TotalAmount) DESC";
+                          "FROM Invoices i WHERE ")
+            + period + " GROUP BY i.DriverID ORDER BY TOTAL(i.TotalAmount) DESC";
     } else if (axn == "VEH") {
         title = "Revenue by Vehicle";
         t.headings = { "Vehicle", "Description", "Trips", "Revenue" };
@@ -375,6 +414,14 @@ ServiceReply ReportPage(
         reply.status = 400;
         reply.outcome = "bad year";
         reply.body = Refusal("Please give the snapshot year as a number.");
+        return reply;
+    }
+    // A period is its first and last days as date numbers, both or neither.
+    const bool period = !snapshot && (q.count("dfrom") || q.count("dto"));
+    if (period && axn == "DRV" && (!DateNumberText(value("dfrom")) || !DateNumberText(value("dto")))) {
+        reply.status = 400;
+        reply.outcome = "bad period";
+        reply.body = Refusal("Please give the report's first and last days as date numbers.");
         return reply;
     }
     ok = snapshot ? SnapshotTable(*lease, config, year, title, table)

@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <optional>
+#include <QHash>
 
 namespace {
 
@@ -98,11 +101,14 @@ QString AgingSQL(AgingView view, const QString& accountBox, const AgingRow* afte
             + gross + QStringLiteral("Sum(I.AmtPaid) as AmtPaid, I.InvoiceNum");
         break;
     case AgingView::ByOrder:
-        sql += QStringLiteral("I.AccountID, A.FirstName, A.LastName, I.UserDefinedAmount2, ")
-            + TripGrossSql(u"I.") + QStringLiteral(" as [SubTotal], I.AmtPaid, I.InvoiceNum, I.OrderNum");
+        // The trips alone: their accounts' names are read once an account (AgingNamesSQL),
+        // not looked up for each trip.
+        sql += QStringLiteral("I.AccountID, I.UserDefinedAmount2, ") + TripGrossSql(u"I.")
+            + QStringLiteral(" as [SubTotal], I.AmtPaid, I.InvoiceNum, I.OrderNum");
         break;
     }
-    sql += QStringLiteral(" FROM Invoices as I, Accounts as A WHERE ");
+    sql += view == AgingView::ByOrder ? QStringLiteral(" FROM Invoices as I WHERE ")
+                                      : QStringLiteral(" FROM Invoices as I, Accounts as A WHERE ");
 
     const bool oneAccount = !accountBox.trimmed().isEmpty();
     const QString account = oneAccount
@@ -159,12 +165,30 @@ QString AgingSQL(AgingView view, const QString& accountBox, const AgingRow* afte
     case AgingView::ByOrder:
         // One account also shows its trips whose outstanding column says 0 but whose
         // gross and paid amounts differ.
-        return sql + QStringLiteral("I.AccountID = A.AccountID AND ") + account
-            + QStringLiteral("I.InvoiceNum > 0 AND ")
-            + (oneAccount ? QString() : QStringLiteral("I.AmtOutstanding <> 0 AND ")) + notAging
-            + next + QStringLiteral(" ORDER BY I.AccountID, I.InvoiceNum, I.OrderNum");
+        return sql + account + QStringLiteral("I.InvoiceNum > 0")
+            + (oneAccount ? QString() : QStringLiteral(" AND I.AmtOutstanding <> 0")) + next
+            + QStringLiteral(" ORDER BY I.AccountID, I.InvoiceNum, I.OrderNum");
     }
     return sql;
+}
+
+QString AgingNamesSQL(const QString& accountBox, const QString& afterAccount, int top)
+{
+    QString sql = QStringLiteral("SELECT ");
+    if (top > 0)
+        sql += QStringLiteral("TOP ") + QString::number(top) + u' ';
+    sql += QStringLiteral("A.AccountID, A.FirstName, A.LastName FROM Accounts as A WHERE "
+                          "A.FirstName <> '~ARAGING~' AND ");
+    if (!accountBox.trimmed().isEmpty())
+        sql += QStringLiteral("A.AccountID = ") + SqlText(accountBox);
+    else
+        // The accounts of the open trips, by the open trips' own index: its first column
+        // bounded, so that the plan takes it and not the walk of every invoiced trip.
+        sql += QStringLiteral("A.AccountID IN (SELECT I.AccountID FROM Invoices as I WHERE I.AccountID > ")
+            + SqlText(afterAccount) + QStringLiteral(" AND I.InvoiceNum > 0 AND I.AmtOutstanding <> 0)");
+    if (!afterAccount.isNull())
+        sql += QStringLiteral(" AND A.AccountID > ") + SqlText(afterAccount);
+    return sql + QStringLiteral(" ORDER BY A.AccountID");
 }
 
 qint64 AgingCents(const QString& text)
@@ -192,17 +216,19 @@ qint64 AgingCents(const QString& text)
     return negative ? -value : value;
 }
 
-AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRow>& rows, int pageRows)
+namespace {
+
+// Reads the pages statement(rows a page) asks for until one holds fewer rows than asked,
+// smaller pages where the service takes fewer rows a reply. take reads a page's rows (and
+// makes the next statement start after its last).
+AgingRead ReadAgingPages(int pageRows, const std::function<QString(int)>& statement,
+    const std::function<void(const QueryResult&)>& take)
 {
-    rows.clear();
-    QList<AgingRow> read;
     int page = std::max(1, pageRows);
     for (;;) {
         QueryResult table;
-        GetOnlineRecords(gstrCompanyID,
-            AgingSQL(view, accountBox, read.isEmpty() ? nullptr : &read.last(), page), table);
+        GetOnlineRecords(gstrCompanyID, statement(page), table);
         if (LastOnlineStatus() == OnlineStatus::RowLimit || table.IsRowLimit()) {
-            // The service takes fewer rows a reply than a page: smaller pages.
             if (page == 1)
                 return AgingRead::RowLimit;
             page = std::max(1, page / 4);
@@ -211,24 +237,72 @@ AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRo
         if (LastOnlineStatus() != OnlineStatus::Done)
             return AgingRead::Failed;
         if (table.IsNoRows())
-            break;
-        for (int r = 1; r <= table.Rows(); ++r) {
-            AgingRow row;
-            row.accountID = table(r, 1);
-            row.firstName = table(r, 2);
-            row.lastName = table(r, 3);
-            row.invoiceDate = table(r, 4);
-            row.gross = AgingCents(table(r, 5));
-            row.paid = AgingCents(table(r, 6));
-            if (view != AgingView::Summary)
-                row.invoiceNum = table(r, 7);
-            if (view == AgingView::ByOrder)
-                row.orderNum = table(r, 8);
-            read.push_back(std::move(row));
-        }
+            return AgingRead::Done;
+        take(table);
         if (table.Rows() < page)
-            break;
+            return AgingRead::Done;
     }
+}
+
+} // namespace
+
+AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRow>& rows, int pageRows)
+{
+    rows.clear();
+    // The order view's trips carry no names: an account without a name on file (or the
+    // aging's own marker) is left out, as a join with the accounts leaves it.
+    QHash<QString, std::pair<QString, QString>> names;
+    if (view == AgingView::ByOrder) {
+        QString after;
+        const AgingRead named = ReadAgingPages(
+            pageRows, [&](int page) { return AgingNamesSQL(accountBox, after, page); },
+            [&](const QueryResult& table) {
+                for (int r = 1; r <= table.Rows(); ++r)
+                    names.insert(table(r, 1), { table(r, 2), table(r, 3) });
+                after = table(table.Rows(), 1);
+            });
+        if (named != AgingRead::Done)
+            return named;
+    }
+    const bool byOrder = view == AgingView::ByOrder;
+    // The columns: the order view's trips have no names.
+    const int date = byOrder ? 2 : 4, gross = byOrder ? 3 : 5, invoice = byOrder ? 5 : 7;
+    QList<AgingRow> read;
+    // Each page starts after the last row of the one before as the service sent it (the
+    // order view's rows of an account left out included).
+    std::optional<AgingRow> pageEnd;
+    const AgingRead done = ReadAgingPages(
+        pageRows,
+        [&](int page) { return AgingSQL(view, accountBox, pageEnd ? &*pageEnd : nullptr, page); },
+        [&](const QueryResult& table) {
+            for (int r = 1; r <= table.Rows(); ++r) {
+                AgingRow row;
+                row.accountID = table(r, 1);
+                if (byOrder) {
+                    const auto name = names.constFind(row.accountID);
+                    if (name == names.cend())
+                        continue;
+                    row.firstName = name->first;
+                    row.lastName = name->second;
+                    row.orderNum = table(r, 6);
+                } else {
+                    row.firstName = table(r, 2);
+                    row.lastName = table(r, 3);
+                }
+                row.invoiceDate = table(r, date);
+                row.gross = AgingCents(table(r, gross));
+                row.paid = AgingCents(table(r, gross + 1));
+                if (view != AgingView::Summary)
+                    row.invoiceNum = table(r, invoice);
+                read.push_back(std::move(row));
+            }
+            const int r = table.Rows();
+            pageEnd = AgingRow { table(r, 1), {}, {}, table(r, date), 0, 0,
+                view == AgingView::Summary ? QString() : table(r, invoice),
+                byOrder ? table(r, 6) : QString() };
+        });
+    if (done != AgingRead::Done)
+        return done;
     SortAgingRowsByAccount(read);
     rows = std::move(read);
     return AgingRead::Done;

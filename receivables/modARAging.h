@@ -23,10 +23,17 @@ struct AgingRow {
 
 // The view's statement; accountBox (the account box's text) restricts it to that account,
 // sent as typed, unless it holds only blanks. The summary is added up per account and
-// invoice date, the invoice view per invoice; the order view has a row per trip. With after,
-// the rows that follow that row in the statement's order; top > 0 takes that many at most.
+// invoice date, the invoice view per invoice; the order view has a row per trip, the trip
+// alone (account, invoice date, gross, paid, invoice, order: the names are AgingNamesSQL's).
+// With after, the rows that follow that row in the statement's order; top > 0 takes that
+// many at most.
 QString AgingSQL(
     AgingView view, const QString& accountBox, const AgingRow* after = nullptr, int top = 0);
+
+// The names of the accounts whose trips the order view lists (accountBox: that account
+// only), by account; after a non-null afterAccount, those that follow it; top > 0 takes that
+// many at most.
+QString AgingNamesSQL(const QString& accountBox, const QString& afterAccount = QString(), int top = 0);
 
 // The rows a page of the aging asks for: well below the service's row limit.
 inline constexpr int kAgingPageRows = 10000;

@@ -100,7 +100,10 @@ QString ReservationListWhere(const ReservationListFilters& f, const QString& app
     return w;
 }
 
-QString ReservationListColumns(const QString& appDateFormat)
+namespace {
+
+// The 15 columns the list shows, each followed by a comma.
+QString ReservationListCells(const QString& appDateFormat)
 {
     return QStringLiteral("SELECT ID as [Reserv No], UserDefinedRef11 as [Status], ")
         + ListedEventDate(appDateFormat)
@@ -114,15 +117,25 @@ QString ReservationListColumns(const QString& appDateFormat)
             "[Cancel Date], ")
         // The number of the dispatch the job's status answers (jobdispatchmark.h).
         + QStringLiteral("IIf(Nz(DispatchMark) = '', '', Left(DispatchMark, InStr(DispatchMark, "
-                         "'-') - 1)) as [Dispatch], ")
-        // Hidden: the change count that the row's actions are guarded by.
+                         "'-') - 1)) as [Dispatch], ");
+}
+
+} // namespace
+
+QString ReservationListColumns(const QString& appDateFormat)
+{
+    // Hidden: the change count that the row's actions are guarded by.
+    return ReservationListCells(appDateFormat)
         + RecordVersionOfSql(QStringLiteral("Reservations"), QStringLiteral("CStr(ID)"))
         + QLatin1Char(' ');
 }
 
 QString ReservationListSQL(const ReservationListFilters& filters, const QString& appDateFormat)
 {
-    return ReservationListColumns(appDateFormat) + QStringLiteral(" FROM Reservations ")
+    // The list's change counts in one join, not a look-up for each of its rows.
+    return ReservationListCells(appDateFormat) + RecordVersionJoinedSql()
+        + QStringLiteral(" FROM Reservations")
+        + RecordVersionJoinSql(QStringLiteral("Reservations"), QStringLiteral("CStr(Reservations.ID)"))
         + ReservationListWhere(filters, appDateFormat)
         + QStringLiteral(" Order By EventDate, txtPickupTime1, ID");
 }

@@ -45,6 +45,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -314,6 +315,10 @@ void frmDataEntry::cmdFetch_Click()
     std::vector<QStringList> listed;
     listed.reserve(rows.Rows());
     QHash<QString, QString> counts;
+    counts.reserve(rows.Rows());
+    TripListDateCells dates;
+    // The bar moves in steps: each value it shows is painted there and then.
+    const int step = std::max(1, rows.Rows() / 50);
     for (int r = 1; r <= rows.Rows(); ++r) {
         QStringList result;
         for (int c = 1; c <= 17; ++c)
@@ -326,8 +331,9 @@ void frmDataEntry::cmdFetch_Click()
             return;
         }
         if (passes)
-            listed.push_back(TripListCells(result, format));
-        ProgressBar2->setValue(r);
+            listed.push_back(TripListCells(result, format, &dates));
+        if (r % step == 0)
+            ProgressBar2->setValue(r);
     }
 
     // The rows go in whole, as the grid keeps them: no copy and no signal per cell.

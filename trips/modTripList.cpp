@@ -66,17 +66,86 @@ QString DateCell(const QString& number, const QString& appDateFormat)
     return NormalizeDate(DateNumberToText(int(vb::Val(number))), appDateFormat);
 }
 
+// The same, the last one made kept in (number, text).
+QString DateCellOf(const QString& number, const QString& appDateFormat, QString* lastNumber, QString* lastText)
+{
+    if (!lastNumber)
+        return DateCell(number, appDateFormat);
+    if (number != *lastNumber || lastText->isNull()) {
+        *lastNumber = number;
+        *lastText = DateCell(number, appDateFormat);
+    }
+    return *lastText;
+}
+
+// An amount as the service sends it ("82.58", "-5", "0.5") in cents; false for any other
+// text, which goes the general way (the two give the same cell for these).
+bool PlainTripCents(QStringView text, qint64& cents)
+{
+    qsizetype i = 0;
+    const bool negative = !text.isEmpty() && text[0] == u'-';
+    if (negative)
+        ++i;
+    qint64 whole = 0;
+    int wholeDigits = 0;
+    for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i, ++wholeDigits)
+        whole = whole * 10 + (text[i].unicode() - u'0');
+    int part = 0;
+    int partDigits = 0;
+    if (i < text.size() && text[i] == u'.')
+        for (++i; i < text.size() && partDigits < 2 && text[i].isDigit() && text[i].unicode() < 128;
+             ++i, ++partDigits)
+            part = part * 10 + (text[i].unicode() - u'0');
+    if (i != text.size() || wholeDigits == 0 || wholeDigits > 12)
+        return false;
+    cents = whole * 100 + (partDigits == 1 ? part * 10 : part);
+    if (negative && cents == 0)
+        return false; // "-0" keeps the general way's sign
+    if (negative)
+        cents = -cents;
+    return true;
+}
+
+// "#0.00" of whole cents: "0.50", "-12.30".
+QString CentsCell(qint64 cents)
+{
+    const qint64 size = cents < 0 ? -cents : cents;
+    QString text = QString::number(size / 100);
+    text += u'.';
+    text += QChar(u'0' + int(size % 100 / 10));
+    text += QChar(u'0' + int(size % 10));
+    return cents < 0 ? u'-' + text : text;
+}
+
+QString AmountCell(const QString& text)
+{
+    qint64 cents = 0;
+    return PlainTripCents(text, cents) ? CentsCell(cents) : money::FormattedWithZero(vb::Val(text));
+}
+
+QString SumCell(const QString& first, const QString& second)
+{
+    qint64 a = 0, b = 0;
+    if (PlainTripCents(first, a) && PlainTripCents(second, b))
+        return CentsCell(a + b);
+    return money::FormattedWithZero(vb::Val(first) + vb::Val(second));
+}
+
 } // namespace
 
-QStringList TripListCells(const QStringList& result, const QString& appDateFormat)
+QStringList TripListCells(const QStringList& result, const QString& appDateFormat, TripListDateCells* dates)
 {
     auto r = [&result](int column) { return result.value(column - 1); };
-    const QString invoiceDate = vb::Val(r(15)) != 0 ? DateCell(r(15), appDateFormat) : QString();
+    const QString invoiceDate = vb::Val(r(15)) != 0
+        ? DateCellOf(r(15), appDateFormat, dates ? &dates->invoiceNumber : nullptr,
+              dates ? &dates->invoiceText : nullptr)
+        : QString();
+    const QString tripDate = DateCellOf(
+        r(5), appDateFormat, dates ? &dates->tripNumber : nullptr, dates ? &dates->tripText : nullptr);
     // "Account Name 1" is the account's main name, FirstName (result column 8).
-    return { QString(), r(1), DateCell(r(5), appDateFormat), r(6), r(8), r(7), r(9), r(10),
-        money::FormattedWithZero(vb::Val(r(11))), money::FormattedWithZero(vb::Val(r(12))),
-        money::FormattedWithZero(vb::Val(r(14)) + vb::Val(r(13))), r(4), invoiceDate, r(3), r(16),
-        money::FormattedWithZero(vb::Val(r(13))), vb::Format(r(14), u""), r(17) };
+    return { QString(), r(1), tripDate, r(6), r(8), r(7), r(9), r(10), AmountCell(r(11)),
+        AmountCell(r(12)), SumCell(r(14), r(13)), r(4), invoiceDate, r(3), r(16), AmountCell(r(13)),
+        vb::Format(r(14), u""), r(17) };
 }
 
 bool TripRowListed(const TripListFilters& filters, const QStringList& result,

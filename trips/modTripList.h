@@ -25,8 +25,15 @@ QStringList TripListHeadings();
 QList<int> TripListWidths(int rowHeight, float gridScale);
 // The flex grid's alignment code of each column (9: the grid's default).
 QList<int> TripListAlignments();
+// The date cells last made, kept by the caller from row to row: the rows of a list come by
+// date, so a run of one day (and a month's invoice date) is worked out once.
+struct TripListDateCells {
+    QString tripNumber, tripText;
+    QString invoiceNumber, invoiceText;
+};
 // The 18 cells of a grid row from the 17 result columns (index 0 = result column 1).
-QStringList TripListCells(const QStringList& result, const QString& appDateFormat);
+QStringList TripListCells(
+    const QStringList& result, const QString& appDateFormat, TripListDateCells* dates = nullptr);
 
 // The filters that the list applies to each fetched row.
 struct TripListFilters {

@@ -3,6 +3,7 @@
 #include "installation.h"
 #include "modTQOnline.h"
 #include "queryresult.h"
+#include "recordversion.h"
 
 #include <QLocale>
 
@@ -52,8 +53,10 @@ QList<std::pair<qsizetype, QString>> TopLevelWords(const QString& sql)
 
 } // namespace
 
-QString ListCountSQL(const QString& listSql)
+QString ListCountSQL(const QString& list)
 {
+    // The rows' change counts are not counted: their join would be read for every row.
+    const QString listSql = WithoutRecordVersionJoin(list);
     const auto words = TopLevelWords(listSql);
     qsizetype from = -1, order = -1;
     bool grouped = false;

@@ -47,6 +47,40 @@ QString RecordVersionOfSql(const QString& table, const QString& keyColumn)
         + QStringLiteral(") AS RecordVersion");
 }
 
+QString RecordVersionJoinedSql()
+{
+    return QStringLiteral("RV.ChangeCount AS RecordVersion");
+}
+
+QString RecordVersionJoinSql(const QString& table, const QString& keyColumn)
+{
+    // The key is unique, so a list counted without the column leaves the join out.
+    return QStringLiteral(" LEFT JOIN RecordVersions AS RV ON (RV.TableName = ") + SqlText(table)
+        + QStringLiteral(" AND RV.RecordKey = ") + keyColumn + QStringLiteral(") ");
+}
+
+QString WithoutRecordVersionJoin(const QString& sql)
+{
+    static const QString join = QStringLiteral(" LEFT JOIN RecordVersions AS RV ON (");
+    const qsizetype at = sql.indexOf(join);
+    if (at < 0)
+        return sql;
+    // To the join's closing parenthesis: its table's name is quoted, its key a column or a
+    // function of one.
+    int depth = 1;
+    bool quoted = false;
+    for (qsizetype i = at + join.size(); i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (!quoted && c == u'(')
+            ++depth;
+        else if (!quoted && c == u')' && --depth == 0)
+            return sql.left(at) + sql.mid(i + 1);
+    }
+    return sql;
+}
+
 qint64 ReadRecordVersion(const QString& cell)
 {
     const qint64 count = static_cast<qint64>(vb::Val(cell));

@@ -30,6 +30,12 @@ QString RecordVersionSql(const QString& table, const QString& key);
 // The same for every row of a list whose key is one text column (keyColumn, qualified as
 // the list's FROM names it).
 QString RecordVersionOfSql(const QString& table, const QString& keyColumn);
+// The same read in one join for a whole list, not looked up row by row: the column (after the
+// list's other columns) and the join (after the list's FROM and its tables, before WHERE).
+QString RecordVersionJoinedSql();
+QString RecordVersionJoinSql(const QString& table, const QString& keyColumn);
+// The statement without that join, for a count of the list's rows that needs no counts.
+QString WithoutRecordVersionJoin(const QString& sql);
 // A count as a cell of RecordVersionSql read it: 0 for Null or a deleted record.
 qint64 ReadRecordVersion(const QString& cell);
 

@@ -10,7 +10,9 @@
 #include "windowfit.h"
 #include "windowregistry.h"
 
+#include <QComboBox>
 #include <QDate>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,6 +52,8 @@ frmReportSelect::frmReportSelect(QWidget* parent) : QWidget(parent)
         m_options[i] = new QRadioButton(QString::fromLatin1(captions[i]), frame);
         m_options[i]->setObjectName(QStringLiteral("Option%1").arg(i));
         frameLayout->addWidget(m_options[i]);
+        if (i == 3)
+            frameLayout->addLayout(driverPeriodRow(frame));
     }
     auto* year = new QLabel(QStringLiteral("Year"), frame);
     year->setObjectName(QStringLiteral("Label1"));
@@ -82,6 +86,48 @@ frmReportSelect::frmReportSelect(QWidget* parent) : QWidget(parent)
     TranslateForm(this, gstrLanguage);
 }
 
+QHBoxLayout* frmReportSelect::driverPeriodRow(QWidget* frame)
+{
+    // The revenue by driver of the last three years, as the other revenue reports, or of
+    // one month or one year, as the simple revenue and the snapshot are asked for.
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(20, 0, 0, 0);
+    cboDriverPeriod = new QComboBox(frame);
+    cboDriverPeriod->setObjectName(QStringLiteral("cboDriverPeriod"));
+    cboDriverPeriod->addItems({ QStringLiteral("Last 3 Yrs"), QStringLiteral("Month"), QStringLiteral("Year") });
+    dtpDriverPeriod = new QDateEdit(Today(), frame);
+    dtpDriverPeriod->setObjectName(QStringLiteral("dtpDriverPeriod"));
+    dtpDriverPeriod->setEnabled(false);
+    const auto shown = [this](int period) {
+        dtpDriverPeriod->setEnabled(period != 0);
+        dtpDriverPeriod->setDisplayFormat(
+            period == 2 ? QStringLiteral("yyyy") : QStringLiteral("MM/yyyy"));
+        if (period != 0)
+            m_options[3]->setChecked(true);
+    };
+    shown(0);
+    connect(cboDriverPeriod, &QComboBox::currentIndexChanged, this, shown);
+    row->addWidget(cboDriverPeriod);
+    row->addWidget(dtpDriverPeriod, 1);
+    return row;
+}
+
+QString frmReportSelect::DriverRevenuePage() const
+{
+    const QDate chosen = dtpDriverPeriod->date();
+    const auto number = [](const QDate& d) { return d.year() * 10000 + d.month() * 100 + d.day(); };
+    switch (cboDriverPeriod->currentIndex()) {
+    case 1:
+        return DriverRevenueReportPage(number(QDate(chosen.year(), chosen.month(), 1)),
+            number(QDate(chosen.year(), chosen.month(), chosen.daysInMonth())), gstrLanguage);
+    case 2:
+        return DriverRevenueReportPage(
+            number(QDate(chosen.year(), 1, 1)), number(QDate(chosen.year(), 12, 31)), gstrLanguage);
+    default:
+        return RevenueReportPage(QStringLiteral("DRV"), gstrLanguage);
+    }
+}
+
 QAction* frmReportSelect::ToolbarButton(int index) const
 {
     const auto actions = m_toolbar->actions();
@@ -102,6 +148,8 @@ void frmReportSelect::cmdGO_Click()
                 QStringLiteral("Snapshot Year"), QString::number(Today().year()));
         NavigateToOnlineReport(
             OnlineReportBase() + SnapshotReportPage(year, gstrLanguage), m_browser);
+    } else if (m_options[3]->isChecked()) {
+        NavigateToOnlineReport(OnlineReportBase() + DriverRevenuePage(), m_browser);
     } else {
         for (int i = 1; i <= 4; ++i)
             if (m_options[i]->isChecked())

@@ -7,6 +7,9 @@ class QLabel;
 class QRadioButton;
 class QToolBar;
 class QAction;
+class QComboBox;
+class QDateEdit;
+class QHBoxLayout;
 
 class frmReportSelect : public QWidget {
     Q_OBJECT
@@ -16,6 +19,11 @@ public:
     BrowserControl* WebBrowser1() const { return m_browser; }
     // The toolbar's buttons 1 to 3: Go, Print, Close.
     QAction* ToolbarButton(int index) const;
+    // The revenue by driver's period: the last three years, the month or the year of the date.
+    QComboBox* cboDriverPeriod = nullptr;
+    QDateEdit* dtpDriverPeriod = nullptr;
+    // The page of the revenue by driver for the period chosen.
+    QString DriverRevenuePage() const;
 
 public Q_SLOTS:
     void cmdGO_Click();
@@ -27,6 +35,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QHBoxLayout* driverPeriodRow(QWidget* frame);
+
     bool m_sized = false;
     QRadioButton* m_options[6] {};
     BrowserControl* m_browser = nullptr;

@@ -43,3 +43,9 @@ QString SimpleRevenueReportPage(qint32 from, qint32 to, const QString& language)
     return QStringLiteral("RPT_Revenue.asp?axn=SIMPREV&dFrom=") + QString::number(from)
         + QStringLiteral("&dTo=") + QString::number(to) + QStringLiteral("&LNG=") + language;
 }
+
+QString DriverRevenueReportPage(qint32 from, qint32 to, const QString& language)
+{
+    return QStringLiteral("RPT_Revenue.asp?axn=DRV&dFrom=") + QString::number(from)
+        + QStringLiteral("&dTo=") + QString::number(to) + QStringLiteral("&LNG=") + language;
+}

@@ -19,3 +19,5 @@ QString RevenueReportPage(const QString& axn, const QString& language);
 QString SnapshotReportPage(const QString& year, const QString& language);
 // Dates as date numbers (YYYYMMDD).
 QString SimpleRevenueReportPage(qint32 from, qint32 to, const QString& language);
+// The revenue by driver of the days from to to (date numbers), a month or a year.
+QString DriverRevenueReportPage(qint32 from, qint32 to, const QString& language);

@@ -326,9 +326,17 @@ void BrowserPane::navigateReport(const QString& address)
         const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
         if (Unreached(reply->error()))
             return showUnreached(*reply);
-        if (reply->error() != QNetworkReply::NoError || !type.startsWith(QLatin1String("text/html")))
+        // A page the server answered with an error status (the service's refusal of a report
+        // it cannot give) is shown as any short page is: the engine only when it needs it.
+        const bool answered
+            = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 400;
+        if (reply->error() != QNetworkReply::NoError && !answered)
+            return engineShows();
+        if (!type.startsWith(QLatin1String("text/html")))
             return engineShows();
         std::optional<PageTable> table = read->table.finish();
+        if (answered && reply->error() != QNetworkReply::NoError)
+            table.reset();
         if (table && (!read->whole || table->rows.size() > kScreenRows)) {
             m_table = std::move(table);
             return showRows(0);

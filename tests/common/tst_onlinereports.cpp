@@ -10,6 +10,8 @@
 #include "testenv.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QScopeGuard>
 #include <QDate>
 #include <QPushButton>
@@ -199,6 +201,40 @@ private Q_SLOTS:
         QCOMPARE(RequestSignature("ABC123").size(), 32);
     }
 
+    // Revenue by Driver for the last three years as before, or for the month or the year of
+    // the date chosen.
+    void driverRevenueForAPeriod_data()
+    {
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("last three years") << 0 << QDate(2026, 2, 10) << "RPT_Revenue.asp?axn=DRV&LNG=English";
+        QTest::newRow("a month") << 1 << QDate(2024, 2, 10)
+                                 << "RPT_Revenue.asp?axn=DRV&dFrom=20240201&dTo=20240229&LNG=English";
+        QTest::newRow("a year") << 2 << QDate(2025, 7, 31)
+                                << "RPT_Revenue.asp?axn=DRV&dFrom=20250101&dTo=20251231&LNG=English";
+    }
+    void driverRevenueForAPeriod()
+    {
+        QFETCH(int, period);
+        QFETCH(QDate, date);
+        QFETCH(QString, page);
+        frmReportSelect form;
+        form.findChild<QRadioButton*>("Option1")->setChecked(true);
+        auto* periods = form.findChild<QComboBox*>("cboDriverPeriod");
+        auto* day = form.findChild<QDateEdit*>("dtpDriverPeriod");
+        QVERIFY(periods && day);
+        QVERIFY(!day->isEnabled());
+        periods->setCurrentIndex(period);
+        day->setDate(date);
+        // A period chosen is one of the driver's report.
+        QCOMPARE(form.findChild<QRadioButton*>("Option3")->isChecked(), period != 0);
+        QCOMPARE(day->isEnabled(), period != 0);
+        form.findChild<QRadioButton*>("Option3")->setChecked(true);
+        form.findChild<QPushButton*>("cmdGO")->click();
+        QCOMPARE(gstrBrowserURL, base() + page + "&id=ABC123&md5=" + RequestSignature("ABC123"));
+    }
+
     void snapshotAsksForTheYear_data()
     {
         QTest::addColumn<QString>("answer");
@@ -291,6 +327,25 @@ private Q_SLOTS:
                                 << QStringList { "<td>D1</td><td>Dan Driver</td><td>3</td>"
                                                  "<td align=\"right\">170.50</td>"
                                                  "<td align=\"right\">30.00</td>" };
+        QTest::newRow("driver, a month") << DriverRevenueReportPage(y.toInt() * 10000 + 301,
+            y.toInt() * 10000 + 331, "English")
+                                         << QStringList { "<title>Revenue by Driver, 03/" + y + "</title>",
+                                                "<h1>Revenue by Driver, 03/" + y + "</h1>",
+                                                "<td>D1</td><td>Dan Driver</td><td>2</td>"
+                                                "<td align=\"right\">150.50</td>"
+                                                "<td align=\"right\">20.00</td>" };
+        QTest::newRow("driver, a year") << DriverRevenueReportPage(y.toInt() * 10000 + 101,
+            y.toInt() * 10000 + 1231, "English")
+                                        << QStringList { "<title>Revenue by Driver, " + y + "</title>",
+                                               "<td>D1</td><td>Dan Driver</td><td>3</td>"
+                                               "<td align=\"right\">170.50</td>" };
+        QTest::newRow("driver, a year without trips")
+            << DriverRevenueReportPage(20000101, 20001231, "English")
+            << QStringList { "<title>Revenue by Driver, 2000</title>", "<td colspan=\"5\">No data</td>" };
+        QTest::newRow("driver, some days") << DriverRevenueReportPage(y.toInt() * 10000 + 401,
+            y.toInt() * 10000 + 415, "English")
+                                           << QStringList { "Revenue by Driver, 04/01/" + y + " to 04/15/" + y,
+                                                  "<td>D1</td><td>Dan Driver</td><td>1</td>" };
         QTest::newRow("simple revenue in range") << SimpleRevenueReportPage(19000101, 99991231,
             "English") << QStringList { "<td>3</td><td align=\"right\">170.50</td>" };
         QTest::newRow("simple revenue outside") << SimpleRevenueReportPage(19000101, 19001231,
@@ -356,6 +411,14 @@ private Q_SLOTS:
         QTest::newRow("unknown report") << path + "RPT_Revenue.asp?axn=DROP&id=" + m_id.toLatin1()
                 + "&md5=" + DataServiceFixture::signature(m_id).toLatin1()
                                         << 400;
+        QTest::newRow("driver period not a date number")
+            << path + "RPT_Revenue.asp?axn=DRV&dFrom=2024&dTo=20241231&id=" + m_id.toLatin1()
+                + "&md5=" + DataServiceFixture::signature(m_id).toLatin1()
+            << 400;
+        QTest::newRow("driver period without its end")
+            << path + "RPT_Revenue.asp?axn=DRV&dFrom=20240101&id=" + m_id.toLatin1()
+                + "&md5=" + DataServiceFixture::signature(m_id).toLatin1()
+            << 400;
         QTest::newRow("snapshot year not a number") << path + "RPT_Snapshot.asp?year=20'24&id="
                 + m_id.toLatin1() + "&md5=" + DataServiceFixture::signature(m_id).toLatin1()
                                                     << 400;

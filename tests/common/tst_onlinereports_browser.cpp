@@ -4,6 +4,7 @@
 #include "frmReportSelect.h"
 #include "globals.h"
 #include "modOnlineReports.h"
+#include "msgbox.h"
 #include "panetext.h"
 #include "pdftext.h"
 #include "testenv.h"
@@ -315,6 +316,49 @@ private Q_SLOTS:
         QVERIFY(finished.wait(20000));
         QCOMPARE(pane.title(), "Report not available");
         QVERIFY(PaneText(&pane).contains("not signed correctly"));
+    }
+
+    // A page the service refuses (a snapshot without its year, as Cancel on the year box
+    // sends it; a report it does not have) is shown by the pane's text view: the engine is
+    // not started for it.
+    void refusedPagesNeedNoEngine_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("snapshot year cancelled") << QString() << "Please give the snapshot year as a number.";
+        QTest::newRow("unknown report") << RevenueReportPage("NONE", "English") << "This report does not exist.";
+        QTest::newRow("driver period not a date")
+            << QString("RPT_Revenue.asp?axn=DRV&dFrom=2024&dTo=x&LNG=English")
+            << "Please give the report's first and last days as date numbers.";
+    }
+    void refusedPagesNeedNoEngine()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, said);
+        frmReportSelect form;
+        auto* pane = qobject_cast<BrowserPane*>(form.WebBrowser1());
+        QVERIFY(pane);
+        QSignalSpy finished(pane, &BrowserControl::loadFinished);
+        if (page.isEmpty()) {
+            form.findChild<QRadioButton*>("Option5")->setChecked(true);
+            msgbox::QueueInput(QString());
+            form.findChild<QPushButton*>("cmdGO")->click();
+            QVERIFY(gstrBrowserURL.contains("RPT_Snapshot.asp?year=&"));
+        } else {
+            NavigateToOnlineReport(OnlineReportBase() + page, pane);
+        }
+        QVERIFY(finished.wait(20000));
+        QVERIFY(!pane->isBusy());
+        QVERIFY(!pane->view());
+        QCOMPARE(pane->title(), "Report not available");
+        QVERIFY2(PaneText(pane).contains(said), qPrintable(PaneText(pane)));
+        // The next page is shown in its place, still without the engine.
+        finished.clear();
+        NavigateToOnlineReport(OnlineReportBase() + RevenueReportPage("DRV", "English"), pane);
+        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.first().first().toBool());
+        QCOMPARE(pane->title(), "Revenue by Driver");
+        QVERIFY(!pane->view());
     }
 
     // A report page whose service does not answer says so in the pane, in words, without

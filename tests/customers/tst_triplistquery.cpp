@@ -10,9 +10,9 @@ namespace {
 const QString kHead = "SELECT I.OrderNum, I.DriverID, I.Passenger, I.InvoiceNum, I.Date, "
                       "A.AccountID as Acct, A.LastName as LN, A.FirstName as FN, I.Region, "
                       "I.DismissTime, I.Amount, I.MiscAmount, I.AmtPaid, I.AmtOutstanding, "
-                      "I.UserDefinedAmount2, I.PaidYN, I.DriverID, (SELECT ChangeCount FROM "
-                      "RecordVersions WHERE TableName = 'Invoices' AND RecordKey = "
-                      "CStr(I.OrderNum)) AS RecordVersion FROM Invoices as I, Accounts as A WHERE ";
+                      "I.UserDefinedAmount2, I.PaidYN, I.DriverID, RV.ChangeCount AS RecordVersion "
+                      "FROM Invoices as I, Accounts as A LEFT JOIN RecordVersions AS RV ON "
+                      "(RV.TableName = 'Invoices' AND RV.RecordKey = CStr(I.OrderNum)) WHERE ";
 const QString kOrder = " ORDER BY I.Date, I.PickupTime, I.OrderNum";
 
 QStringList OrderNums(const QString& sql)

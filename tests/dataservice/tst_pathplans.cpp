@@ -29,6 +29,8 @@
 #include "serviceclock.h"
 #include "testenv.h"
 
+#include <QSet>
+
 // The plans SQLite makes for the statements of the office's daily paths, as the programs
 // build them and the service translates them: each must search its index, never walk the
 // whole table or build an index of its own, in a new company file and in an older file
@@ -450,10 +452,18 @@ private Q_SLOTS:
             { "aging, invoice view", AgingSQL(AgingView::ByInvoice, {}, nullptr, kAgingPageRows),
                 { "SCAN I USING COVERING INDEX Invoices_Aging", byAccount } },
             { "aging, order view", AgingSQL(AgingView::ByOrder, {}, nullptr, kAgingPageRows),
-                { "SCAN I USING COVERING INDEX Invoices_Aging", byAccount } },
+                { "SCAN I USING COVERING INDEX Invoices_Aging" } },
             // A next page starts at the last account read.
             { "aging, order view's next page", AgingSQL(AgingView::ByOrder, {}, &agingRow, kAgingPageRows),
-                { "SEARCH I USING INDEX Invoices_Aging (AccountID>?)", byAccount } },
+                { "SEARCH I USING INDEX Invoices_Aging (AccountID>?)" } },
+            // Its accounts' names, once each: those with open trips, by the open trips' index.
+            { "aging, order view's names", AgingNamesSQL({}, {}, kAgingPageRows),
+                { "SEARCH A USING INDEX Accounts_AccountID (AccountID=?)",
+                    "SEARCH I USING COVERING INDEX Invoices_Aging (AccountID>?)" } },
+            { "aging, order view's next names", AgingNamesSQL({}, account, kAgingPageRows),
+                { "SEARCH A USING INDEX Accounts_AccountID (AccountID=?)",
+                    "SEARCH I USING COVERING INDEX Invoices_Aging (AccountID>?)" } },
+            { "aging, one account's name", AgingNamesSQL(account), { byAccount } },
             { "aging, summary's next page", AgingSQL(AgingView::Summary, {}, &agingRow, kAgingPageRows),
                 { "SEARCH I USING INDEX Invoices_Aging (AccountID>?)", byAccount } },
             // The payments lists and a payment's details: the payee by its id.
@@ -465,7 +475,7 @@ private Q_SLOTS:
             { "aging, one account", AgingSQL(AgingView::ByInvoice, account),
                 { "SEARCH I USING INDEX Invoices_Aging (AccountID=? AND InvoiceNum>?)", byAccount } },
             { "aging, one account's trips", AgingSQL(AgingView::ByOrder, account),
-                { "SEARCH I USING INDEX Invoices_AccountDate (AccountID=?)", byAccount } },
+                { "SEARCH I USING INDEX Invoices_AccountDate (AccountID=?)" } },
             { "reservation list, one month",
                 ReservationListSQL(month, QStringLiteral("MM/DD/YYYY")),
                 { "SEARCH Reservations USING INDEX Reservations_EventDate (EventDate>? AND "
@@ -631,6 +641,101 @@ private Q_SLOTS:
                 QTest::addRow("%s, %s", upgraded ? "older file" : "new file", path.name)
                     << upgraded << path.sql << path.steps;
     }
+    // The lists' change counts are read in one join, not looked up for each row, and are the
+    // counts the record has: a changed one, a deleted one's number used again, one never
+    // counted (Null).
+    void listCountsReadInOneJoin_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("keyColumn"); // of the list, from 0
+        ReservationListFilters days;
+        days.eventDate = QStringLiteral("07/01/2026");
+        days.eventDateTo = QStringLiteral("07/31/2026");
+        days.showConverted = true;
+        QTest::newRow("trips list, one account")
+            << BuildTripListQuery(QStringLiteral("20260101"), QStringLiteral("JOIN01"),
+                   QStringLiteral("20261231"), {}, {})
+            << "Invoices" << 0;
+        QTest::newRow("trips list, a month")
+            << BuildTripListQuery(QStringLiteral("20260701"), {}, QStringLiteral("20260731"), {}, {})
+            << "Invoices" << 0;
+        QTest::newRow("reservation list") << ReservationListSQL(days, QStringLiteral("MM/DD/YYYY"))
+                                          << "Reservations" << 0;
+        QTest::newRow("customers list") << AccountListSQL(AccountListFilters()) << "Accounts" << 0;
+    }
+    void listCountsReadInOneJoin()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, table);
+        QFETCH(int, keyColumn);
+        sqlite3* db = m_new;
+        QVERIFY(Exec(db,
+            "DELETE FROM Invoices WHERE AccountID = 'JOIN01'; DELETE FROM Reservations WHERE "
+            "AccountID = 'JOIN01'; DELETE FROM Accounts WHERE AccountID LIKE 'JOIN%'; "
+            "DELETE FROM RecordVersions WHERE RecordKey IN ('91', '92', '93', 'JOIN01', 'JOIN02', "
+            "'JOIN03'); "
+            "INSERT INTO Accounts (AccountID, FirstName, LastName, ActiveYN) VALUES "
+            "('JOIN01', 'Ann', 'Join', 'Y'), ('JOIN02', 'Bo', 'Join', 'Y'), ('JOIN03', 'Cy', 'Join', 'Y'); "
+            "UPDATE Accounts SET City = 'Oslo' WHERE AccountID = 'JOIN02'; "
+            "INSERT INTO Invoices (Date, AccountID, OrderNum, InvoiceNum) VALUES "
+            "(20260702, 'JOIN01', 91, 0), (20260703, 'JOIN01', 92, 0), (20260704, 'JOIN01', 93, 0); "
+            "UPDATE Invoices SET Passenger = 'P' WHERE OrderNum = 92; "
+            "DELETE FROM Invoices WHERE OrderNum = 93; "
+            "INSERT INTO Invoices (Date, AccountID, OrderNum, InvoiceNum) VALUES (20260704, 'JOIN01', 93, 0); "
+            "INSERT INTO Reservations (ID, EventDate, AccountID) VALUES (91, 46205, 'JOIN01'), "
+            "(92, 46206, 'JOIN01'), (93, 46207, 'JOIN01'); "
+            "UPDATE Reservations SET DriverID = 'D' WHERE ID = 92; "
+            // A record whose count was never kept (stored before the triggers).
+            "DELETE FROM RecordVersions WHERE RecordKey IN ('91', 'JOIN03');"));
+        const QStringList plan = Plan(db, sql);
+        const QString shown = u'\n' + plan.join(u'\n');
+        QVERIFY2(!shown.contains(QLatin1String("CORRELATED")), qPrintable(shown));
+        QVERIFY2(plan.contains(QStringLiteral("SEARCH RV USING INDEX RecordVersions_Key (TableName=? "
+                                              "AND RecordKey=?) LEFT-JOIN")),
+            qPrintable(shown));
+
+        const jet::Translated t = jet::Translate(sql.toStdString());
+        QVERIFY2(t.ok(), t.error.c_str());
+        sqlite3_stmt* stmt = nullptr;
+        QVERIFY2(sqlite3_prepare_v2(db, t.sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK, sqlite3_errmsg(db));
+        sqlite3_stmt* each = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db,
+                     "SELECT ChangeCount FROM RecordVersions WHERE TableName = ?1 AND RecordKey = ?2",
+                     -1, &each, nullptr),
+            SQLITE_OK);
+        const QByteArray tableName = table.toUtf8();
+        int rows = 0;
+        QSet<QString> counts;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const int last = sqlite3_column_count(stmt) - 1;
+            const QString key = QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(stmt, keyColumn)));
+            sqlite3_reset(each);
+            sqlite3_bind_text(each, 1, tableName.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(each, 2, key.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            const bool stored = sqlite3_step(each) == SQLITE_ROW;
+            const QString listed = sqlite3_column_type(stmt, last) == SQLITE_NULL
+                ? QStringLiteral("null")
+                : QString::number(sqlite3_column_int64(stmt, last));
+            const QString looked = stored ? QString::number(sqlite3_column_int64(each, 0)) : QStringLiteral("null");
+            QVERIFY2(listed == looked, qPrintable(key + ": " + listed + " listed, " + looked + " stored"));
+            counts << listed;
+            ++rows;
+        }
+        sqlite3_finalize(each);
+        sqlite3_finalize(stmt);
+        QCOMPARE(rows, 3);
+        // Never counted, raised by a change (and for a trip, its number deleted and used again).
+        QVERIFY2(counts.contains(QStringLiteral("null")) && counts.contains(QStringLiteral("2"))
+                && (table != u"Invoices" || counts.contains(QStringLiteral("3"))),
+            qPrintable(QStringList(counts.values()).join(u' ')));
+        // The list's count leaves the join out: it needs no count of any row.
+        const QStringList counted = Plan(db, ListCountSQL(sql));
+        QVERIFY2(!counted.join(u'\n').contains(QLatin1String("RecordVersions")),
+            qPrintable(counted.join(u'\n')));
+    }
+
     // The report pages' statements, SQLite's own: each month's trips, receipts and ledger
     // lines by their date index, never a pass over all of them.
     void reportPagePlans_data()

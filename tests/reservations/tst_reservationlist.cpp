@@ -225,9 +225,9 @@ private Q_SLOTS:
                                "Day(EventDate) & '/' & Month(EventDate) & '/' & Year(EventDate) as "
                                "[Event Date], AccountID, DriverID, cboVehicleType as [Vehicle], "));
         QVERIFY(sql.contains("UserDefinedRef10 as [Cancel Date], "));
-        QVERIFY(sql.contains(" as [Dispatch], (SELECT ChangeCount FROM RecordVersions WHERE "
-                             "TableName = 'Reservations' AND RecordKey = CStr(ID)) AS "
-                             "RecordVersion  FROM Reservations  WHERE ID > 0"));
+        QVERIFY(sql.contains(" as [Dispatch], RV.ChangeCount AS RecordVersion FROM Reservations "
+                             "LEFT JOIN RecordVersions AS RV ON (RV.TableName = 'Reservations' AND "
+                             "RV.RecordKey = CStr(Reservations.ID))  WHERE ID > 0"));
         QVERIFY(sql.contains("AND EventDate >= #03/25/2026#"));
         QVERIFY(sql.endsWith(" Order By EventDate, txtPickupTime1, ID"));
         QVERIFY(ReservationListColumns("MM/DD/YYYY").contains("Month(EventDate) & '/' & Day("));

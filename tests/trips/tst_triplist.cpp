@@ -13,6 +13,7 @@
 #include "tripeditorfixture.h"
 #include "tripselection.h"
 #include "tripwindows.h"
+#include "vbruntime.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -169,6 +170,50 @@ private slots:
         QCOMPARE(completions("GOSQL"), 1);
         QCOMPARE(completions("GOGOSQL"), 0);
         QCOMPARE(completions("xGOSQLGOSQL"), 2);
+    }
+
+    // The list's amounts and dates as the general formatting gives them, whatever text the
+    // reply holds, and the same with the dates kept from the row before.
+    void cellsOfAmounts_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<QString>("outstanding");
+        QTest::newRow("plain") << "82.58" << "10" << "72.58";
+        QTest::newRow("one decimal") << "12.5" << "0.5" << "12";
+        QTest::newRow("negative") << "-12.3" << "-0.05" << "-12.25";
+        QTest::newRow("zero and minus zero") << "0" << "-0" << "-0.00";
+        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("three decimals") << "1.005" << "2.675" << "0.125";
+        QTest::newRow("a point at the end") << "7." << ".5" << "-.5";
+        QTest::newRow("large") << "999999999999.99" << "1234567890123.45" << "-999999999999.99";
+        QTest::newRow("not a number") << "12a" << " 5" << "1e3";
+    }
+    void cellsOfAmounts()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, paid);
+        QFETCH(QString, outstanding);
+        QStringList result(17);
+        result[0] = "1001";
+        result[4] = "20260504";
+        result[10] = amount;
+        result[11] = paid;
+        result[12] = paid;
+        result[13] = outstanding;
+        result[14] = "20260505";
+        const QStringList cells = TripListCells(result, "MM/DD/YYYY");
+        const auto general = [](double value) { return vb::Format(value, u"#0.00"); };
+        QCOMPARE(cells[8], general(vb::Val(amount)));
+        QCOMPARE(cells[9], general(vb::Val(paid)));
+        QCOMPARE(cells[10], general(vb::Val(outstanding) + vb::Val(paid)));
+        QCOMPARE(cells[15], general(vb::Val(paid)));
+        QCOMPARE(cells[2], QString("05/04/2026"));
+        QCOMPARE(cells[12], QString("05/05/2026"));
+        TripListDateCells dates;
+        QCOMPARE(TripListCells(result, "MM/DD/YYYY", &dates), cells);
+        result[4] = "20260506";
+        QCOMPARE(TripListCells(result, "DD/MM/YYYY", &dates)[2], QString("06/05/2026"));
     }
 
     void listsTheTrips()
