@@ -604,6 +604,7 @@ void frmAddAccount::FinishAdd(const QString& id)
         }
     }
     gstrAccountID = id;
+    m_saved = true;
     accept();
 }
 
@@ -612,6 +613,59 @@ void frmAddAccount::cmdCancel_Click()
     gstrAccountID.clear();
     m_opening = QStringLiteral("N");
     reject();
+}
+
+namespace {
+
+// The keys a list shows in that column, from row 1 (row 0 is the header).
+QStringList GridKeys(Tessalin* grid, int column)
+{
+    QStringList keys;
+    for (int r = 1; r < grid->Rows(); ++r)
+        if (const QString key = grid->TextMatrix(r, column); !key.isEmpty())
+            keys << key;
+    return keys;
+}
+
+void NoteAdded(QStringList& added, const QStringList& before, const QStringList& after)
+{
+    for (const QString& key : after)
+        if (!before.contains(key) && !added.contains(key))
+            added << key;
+}
+
+} // namespace
+
+void frmAddAccount::reject()
+{
+    if (gstrAccountEditMode == QLatin1String("A") && !m_saved
+        && !(m_addedPassengers.isEmpty() && m_addedEmails.isEmpty())) {
+        // Each row as the tabs list it now, so a row changed meanwhile is kept and told.
+        QList<SeenRow> rows;
+        for (int r = 1; r < CustomGrid1->Rows(); ++r) {
+            const QString id = CustomGrid1->TextMatrix(r, 1);
+            if (m_addedPassengers.contains(id))
+                rows << PassPickupListedRow(id, CustomGrid1->TextMatrix(r, 6),
+                    QStringLiteral("the passenger %1")
+                        .arg(PassengerDisplayName(vb::Trim(CustomGrid1->TextMatrix(r, 3)),
+                            vb::Trim(CustomGrid1->TextMatrix(r, 2)))));
+        }
+        for (int r = 1; r < CustomGrid2->Rows(); ++r) {
+            const QString address = CustomGrid2->TextMatrix(r, 1);
+            if (m_addedEmails.contains(address))
+                rows << SeenRowOf(QStringLiteral("AccountEmails"),
+                    { CustomGrid2->TextMatrix(r, 3), address }, CustomGrid2->TextMatrix(r, 4),
+                    QStringLiteral("the recipient %1").arg(address));
+        }
+        m_addedPassengers.clear();
+        m_addedEmails.clear();
+        if (!rows.isEmpty()) {
+            const WriteTold told = TakeBackUnsavedAccountRows(txtAccountID->text(), rows);
+            if (!told.written())
+                MsgBox(told.told, vbOKOnly | vbExclamation, QStringLiteral("Account Not Saved"));
+        }
+    }
+    QDialog::reject();
 }
 
 void frmAddAccount::cmdGetMap_Click()
@@ -706,8 +760,11 @@ void frmAddAccount::cmdAdd_Click()
         editor->txtCompany->setText(txtAccountID->text());
         editor->strSourceForm.clear();
     }
+    const QStringList before = GridKeys(CustomGrid1, 1);
     ShowWindow(name, ShowMode::Modal);
     LoadAccountPassengers();
+    if (gstrAccountEditMode == QLatin1String("A"))
+        NoteAdded(m_addedPassengers, before, GridKeys(CustomGrid1, 1));
 }
 
 void frmAddAccount::CustomGrid1_DblClick()
@@ -720,6 +777,8 @@ void frmAddAccount::CustomGrid1_DblClick()
     if (auto* editor = qobject_cast<frmAddPassPickupLoc*>(LoadWindow(name)))
         editor->strSourceForm.clear();
     ShowWindow(name, ShowMode::Modal);
+    // Its count moved on with the save: the tab's next action on it is guarded by that.
+    LoadAccountPassengers();
 }
 
 void frmAddAccount::cmdDelete_Click()
@@ -744,8 +803,11 @@ void frmAddAccount::cmdAddEMail_Click()
     const QString name = QStringLiteral("frmAddAccountEmails");
     if (auto* editor = qobject_cast<frmAddAccountEmails*>(LoadWindow(name)))
         editor->txtCompany->setText(txtAccountID->text());
+    const QStringList before = GridKeys(CustomGrid2, 1);
     ShowWindow(name, ShowMode::Modal);
     LoadAccountEmails();
+    if (gstrAccountEditMode == QLatin1String("A"))
+        NoteAdded(m_addedEmails, before, GridKeys(CustomGrid2, 1));
 }
 
 void frmAddAccount::CustomGrid2_DblClick()
@@ -757,6 +819,7 @@ void frmAddAccount::CustomGrid2_DblClick()
     gstrEditRecordID = gstrEditEmailAddress;
     gstrEditEmailAccountID = txtAccountID->text();
     ShowWindow(QStringLiteral("frmAddAccountEmails"), ShowMode::Modal);
+    LoadAccountEmails();
 }
 
 void frmAddAccount::cmdDeleteEmail_Click()

@@ -109,6 +109,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A new account closed unsaved takes back what its tabs wrote under its id.
+    void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -159,4 +161,8 @@ private:
     // An add whose answer was lost and whose row could not be read back: the next OK that
     // finds the id stored takes it as this window's.
     QString m_unconfirmedAdd;
+    // The passengers and e-mail addresses the tabs wrote while the account is not yet saved.
+    QStringList m_addedPassengers;
+    QStringList m_addedEmails;
+    bool m_saved = false;
 };

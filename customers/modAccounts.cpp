@@ -596,6 +596,24 @@ QString PickAccount()
     return gstrAccountID;
 }
 
+WriteTold TakeBackUnsavedAccountRows(const QString& accountId, const QList<SeenRow>& rows)
+{
+    WriteUnit unit;
+    unit.guard(QStringLiteral("SELECT AccountID FROM Accounts WHERE AccountID = %1")
+                   .arg(SqlText(accountId)),
+        0, QStringLiteral("an account %1 is stored now").arg(accountId));
+    for (const SeenRow& row : rows)
+        unit.deleteSeen(row);
+    unit.commitOrAsk();
+    QStringList names;
+    for (const SeenRow& row : rows)
+        names << row.what;
+    return TellWrite(unit,
+        QStringLiteral("what was added for the unsaved account %1 (%2)")
+            .arg(accountId, names.join(QStringLiteral(", "))),
+        QStringLiteral("taken back"));
+}
+
 WriteUnit SetAccountActive(SeenRow& row, bool active)
 {
     return UpdateListedRow(

@@ -10,6 +10,7 @@
 #include "queryresult.h"
 #include "recordversion.h"
 #include "seenrow.h"
+#include "unitwords.h"
 
 #include <QString>
 #include <QUrl>
@@ -128,6 +129,11 @@ AccountDelete DeleteAccount(const SeenRow& row, bool permanent);
 // The list's Disable/Enable of the account as listed (ActiveYN), sent; after Done the row
 // holds its count now, so the list's next action on it is guarded by this write.
 WriteUnit SetAccountActive(SeenRow& row, bool active);
+
+// A new account cancelled: the passengers and e-mail addresses its tabs wrote under its id
+// (each row as the tabs list it) taken back in one unit, unless an account of that id is
+// stored now (an add whose answer was lost, or another station's): then all are kept.
+WriteTold TakeBackUnsavedAccountRows(const QString& accountId, const QList<SeenRow>& rows);
 
 // Opens the account list as the picker and waits: the AccountID picked, or "" when the list
 // was closed without a pick or is not available (which it says).

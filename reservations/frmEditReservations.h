@@ -261,6 +261,10 @@ private:
     QString m_lapsedAnswer; // the answer the last save set back, for the message
     QString m_unreadReason;
     QString m_billToUnread; // the account whose bill-to look-up got no answer
+    // What the account chosen (or the row loaded with one) put in each bill-to box: another
+    // account replaces it, while a box the clerk typed keeps its text.
+    QStringList m_billToFilled = QStringList(10);
+    QList<QLineEdit*> BillToBoxes() const;
     QString m_recipient;
     QStringList m_passengerTexts = QStringList(4);
     std::vector<QString> m_regionRates; // position i at i - 1
