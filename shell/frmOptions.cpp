@@ -671,8 +671,16 @@ bool frmOptions::SaveOptions()
         const auto was = m_shown.constFind(name);
         return was != m_shown.cend() ? std::optional<QString>(*was) : loaded(name);
     };
-    const QList<OnlineSetting> changed = ChangedSettings(SettingsToSave(MarkedSettings()), shown);
-    const OptionsApply applied = SaveChangedOptions(changed, loaded);
+    const QList<OnlineSetting> marked = SettingsToSave(MarkedSettings());
+    const QList<OnlineSetting> changed = ChangedSettings(marked, shown);
+    // What the window shows for an option never stored is what every reader must find.
+    QList<OnlineSetting> defaults;
+    for (const OnlineSetting& setting : marked)
+        if (!loaded(setting.name)
+            && std::none_of(changed.cbegin(), changed.cend(),
+                [&](const OnlineSetting& c) { return c.name == setting.name; }))
+            defaults.append(setting);
+    const OptionsApply applied = SaveChangedOptions(changed, loaded, defaults);
     if (applied.outcome == OptionsApply::Outcome::Changed) {
         const bool take = MsgBox(OptionsChangedQuestion(applied,
                                      [this](const QString& name) { return OptionCaption(name); }),
@@ -699,6 +707,13 @@ bool frmOptions::SaveOptions()
     }
     for (const OnlineSetting& setting : changed)
         m_saved.insert(setting.name, setting.value);
+    // A default another station stored first is the one in force: shown, as it is stored.
+    for (const OnlineSetting& stored : applied.defaultsStored) {
+        m_saved.insert(stored.name, stored.value);
+        m_shown.insert(stored.name, stored.value);
+        if (QWidget* control = findChild<QWidget*>(stored.name); control && IsStoredSettingValue(stored.value))
+            SetControlValue(control, control->property("tag").toString(), stored.value);
+    }
     SetRegistryValue(ProgramKeyPath(), QStringLiteral("txtLocationDB"), gstrCompanyID);
     return true;
 }

@@ -14,6 +14,7 @@
 #include "msgbox.h"
 #include "programkeys.h"
 #include "testenv.h"
+#include "vbruntime.h"
 #include "windowfit.h"
 
 #include <QCheckBox>
@@ -309,13 +310,24 @@ private slots:
         QCOMPARE(m_commands, QStringList({ "ApplyInvoiceLogo", "checkADMIN" }));
         QCOMPARE(LastOnlineStatus(), OnlineStatus::Done);
         const QHash<QString, QString> stored = StoredRows();
-        // Only what this Apply changed: a default left as shown is not written.
+        // What this Apply changed, and each option never stored as the window shows it, so
+        // that every reader (Harkline, the invoices) finds the value the clerk saw; an empty
+        // box stores nothing.
         QStringList unchanged = kSavedInOrder;
         for (const char* changed : { "txtGSTPercent", "chkDeleteAcct", "optModeFlatRate",
                  "optModePerHour", "txtFirstRunYN", "txtFTPPswdEncrypt", "txtCompanyHashID" })
             QVERIFY2(unchanged.removeAll(changed) == 1, changed);
-        for (const QString& name : unchanged)
-            QVERIFY2(!stored.contains(name), qPrintable(name));
+        QHash<QString, QString> shownThen;
+        for (const OnlineSetting& setting : options.MarkedSettings())
+            shownThen.insert(setting.name, setting.value);
+        for (const QString& name : unchanged) {
+            if (vb::Trim(shownThen.value(name)).isEmpty())
+                QVERIFY2(!stored.contains(name), qPrintable(name));
+            else if (!name.endsWith("Encrypt"))
+                QVERIFY2(stored.value(name) == shownThen.value(name), qPrintable(name));
+        }
+        QCOMPARE(stored.value("cboNumHrsAdvanceHarkline"), QString("1"));
+        QCOMPARE(stored.value("txtTitle"), options.txtTitle->text());
         QCOMPARE(stored.value("txtGSTPercent"), QString("8"));
         QCOMPARE(stored.value("chkDeleteAcct"), QString("1"));
         QCOMPARE(stored.value("optModeFlatRate"), QString("True"));
@@ -418,7 +430,33 @@ private slots:
         QCOMPARE(stored.value("txtTaxName"), QString("GST"));
         QCOMPARE(stored.value("txtCurrencySymbol"), QString("\u20ac"));
         QCOMPARE(stored.value("chkEnableLoginSecurity"), QString("1"));
-        QVERIFY(!stored.contains("txtMaxMessageLength"));
+        QCOMPARE(stored.value("txtMaxMessageLength"), options.txtMaxMessageLength->text());
+    }
+
+    // Two windows on a company never applied: the first Apply stores the defaults shown,
+    // the second one's Apply stores only its own change and its defaults where no row is
+    // yet, asks nothing, and shows what the first stored for an option it did not touch.
+    void aDefaultStoredByAnotherStationIsNoChangeToTell()
+    {
+        frmOptions& options = Options();
+        const QString shownTitle = options.txtTitle->text();
+        QVERIFY(!shownTitle.isEmpty());
+        // The other station's first Apply: every default, the lead changed to 4 hours.
+        StoreRow("cboNumHrsAdvanceHarkline", "4");
+        StoreRow("txtTitle", shownTitle);
+        options.txtGSTPercent->setText("8");
+        QVERIFY(options.cmdApply_Click());
+        QVERIFY2(msgbox::ShownPrompts().isEmpty(), qPrintable(msgbox::ShownPrompts().join('\n')));
+        const QHash<QString, QString> stored = StoredRows();
+        QCOMPARE(stored.value("txtGSTPercent"), QString("8"));
+        QCOMPARE(stored.value("cboNumHrsAdvanceHarkline"), QString("4"));
+        QCOMPARE(options.cboNumHrsAdvanceHarkline->currentText(), QString("4"));
+        QCOMPARE(stored.value("txtTitle"), shownTitle);
+        // A later change of that option here is written over the value now shown.
+        options.cboNumHrsAdvanceHarkline->setEditText("2");
+        QVERIFY(options.cmdApply_Click());
+        QVERIFY(msgbox::ShownPrompts().isEmpty());
+        QCOMPARE(StoredRows().value("cboNumHrsAdvanceHarkline"), QString("2"));
     }
 
     // Told a change of the same option, No keeps what was typed: the next Apply writes that
