@@ -236,6 +236,8 @@ private:
     void ApplyBoardPick();
     // The save step on the boxes, with what it normalised written back; no question, no close.
     SaveOutcome SaveFromWindow();
+    // The vehicle and driver lists read again, what the boxes show kept.
+    void RefillVehicleAndDriverLists();
     void SendConfirmationFromToolbar();
     // The window as it prints (no toolbar, no buttons, the confirmation number shown) or back
     // as it works.

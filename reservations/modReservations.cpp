@@ -358,6 +358,15 @@ void SetError(QString* error, const QString& text)
 WriteUnit SaveUnit(const ReservationRow& row, const ReservationSeen& seen, const QString& stamp)
 {
     WriteUnit unit;
+    if (!seen.vehicleOnFile.isEmpty())
+        unit.guard(QStringLiteral("SELECT TOP 1 Vehicle FROM VehicleMaster WHERE Description = ")
+                + SqlText(seen.vehicleOnFile),
+            1, QStringLiteral("the vehicle %1").arg(seen.vehicleOnFile));
+    if (!seen.driverOnFile.isEmpty())
+        unit.guard(QStringLiteral("SELECT TOP 1 VendorID FROM VendorMaster WHERE SearchType = 'E' "
+                                  "AND FirstName & ' ' & LastName = ")
+                + SqlText(seen.driverOnFile),
+            1, QStringLiteral("the driver %1").arg(seen.driverOnFile));
     const QString where = QStringLiteral("SELECT ID FROM Reservations WHERE ID = ") + Int(row.ID);
     if (seen.exists)
         unit.guard(where + QStringLiteral(" AND ") + ReservationVersionSql() + QStringLiteral(" = ")
@@ -371,6 +380,19 @@ WriteUnit SaveUnit(const ReservationRow& row, const ReservationSeen& seen, const
         unit.add(sql);
     unit.add(VersionQuery(row.ID));
     return unit;
+}
+
+// The vehicle or driver whose guard refused the save, in the clerk's words; "" for another.
+QString ChosenNoLongerOnFile(const WriteUnit& unit, const ReservationSeen& seen)
+{
+    int k = 0;
+    for (const QString* chosen : { &seen.vehicleOnFile, &seen.driverOnFile }) {
+        if (chosen->isEmpty())
+            continue;
+        if (unit.failedGuard() == ++k)
+            return unit.failedGuardWhy();
+    }
+    return {};
 }
 
 QString SaveOutcomeText(const WriteUnit& unit, qint32 id)
@@ -443,6 +465,16 @@ ReservationSave SaveReservation(ReservationRow& row, ReservationSeen& seen, QStr
         seen.version = unit.value(unit.count());
         return ReservationSave::Saved;
     case WriteUnit::Outcome::GuardFailed:
+        if (const QString gone = ChosenNoLongerOnFile(unit, seen); !gone.isEmpty()) {
+            SetError(error,
+                QStringLiteral("Reservation %1 was not saved: %2 is no longer on file under that "
+                               "name; it was renamed or removed on another station since this "
+                               "editor read its lists. What you typed is kept: choose it again "
+                               "from the list, then Save.")
+                    .arg(row.ID)
+                    .arg(gone));
+            return ReservationSave::Changed;
+        }
         SetError(error,
             (seen.exists
                     ? QStringLiteral("Reservation %1 was changed or deleted on another station "

@@ -82,6 +82,11 @@ struct ReservationSeen {
     bool exists = false;
     QString version;
     std::optional<WriteUnit> unanswered; // a save sent without an answer
+    // The vehicle and the driver as the editor's lists or pickers offered them (empty: typed
+    // or none): the save is refused while either is no longer on file under that name, as
+    // when another station renamed or removed it since the lists were read.
+    QString vehicleOnFile;
+    QString driverOnFile;
 
     // A new number (no row yet), or the row read with its version.
     static ReservationSeen NoRow() { return Read(false, {}); }
