@@ -545,7 +545,9 @@ void frmOptions::Form_Load()
     }
     if (vb::Trim(txtBaseCountry->text()).isEmpty())
         txtBaseCountry->setText(GetUserLocaleInfo(6));
-    txtCurrencySymbol->setText(GetLocaleString(20));
+    // The company's currency, once stored, wins over this computer's locale.
+    if (!IsStoredSettingValue(FindSettingValue(QStringLiteral("txtCurrencySymbol"))))
+        txtCurrencySymbol->setText(GetLocaleString(20));
     ApplyMerchantProcessorRule();
     txtSMSStatus_Change();
     txtSMSTaskPC_Change();

@@ -242,7 +242,8 @@ private slots:
         QVERIFY(options.chkCheckUpdates->isChecked());
         QCOMPARE(options.txtCompanyHashID->text(), m_company);
         QCOMPARE(options.txtLocationDB->text(), m_company);
-        QVERIFY(options.txtCurrencySymbol->text() != QString("XYZ"));
+        // The company's currency once stored, not this computer's locale.
+        QCOMPARE(options.txtCurrencySymbol->text(), QString("XYZ"));
         QVERIFY(options.cmdCancel->isEnabled());
         // The date helpers read the live window.
         QCOMPARE(CurrentDisplayOptions().appDateFormat, QString("DD/MM/YYYY"));
@@ -415,8 +416,8 @@ private slots:
     {
         StoreRow("txtCurrencySymbol", "\u20ac");
         frmOptions& options = Options();
-        const QString own = options.txtCurrencySymbol->text();
-        QVERIFY(own != "\u20ac");
+        // The company's stored currency is shown, whatever this computer's locale says.
+        QCOMPARE(options.txtCurrencySymbol->text(), QString("\u20ac"));
         // The other station's first Apply, then this one's start-up: login security stored.
         StoreRow("txtTaxName", "GST");
         StoreRow("txtFirstRunYN", "N");
