@@ -273,8 +273,8 @@ void frmMenus::cmdDeleteUser_Click()
     const WriteTold deleted = DeleteUserWithRights(user, m_listedPasswords.value(user));
     if (!deleted.written()) {
         ShowNotSaved(deleted.told);
-        // Changed since it was listed (or refused): the list as it is now.
-        if (!deleted.notKnown())
+        // Changed since it was listed: the list as it is now.
+        if (deleted.changedElsewhere())
             ShowUsers(user);
         return;
     }
