@@ -8,6 +8,7 @@
 #include "queryresult.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -117,6 +118,10 @@ private:
     void Form_Load();
     void OpeningInitialisation();
     bool FillFromAccount();
+    // Every named box's value (a text, a tick, a choice).
+    QHash<QWidget*, QString> BoxValues() const;
+    // After No to a save that lost: the record as stored now, the clerk's own changes on it.
+    void KeepTypedOverStored();
     void FillFromReservation();
     void PeekAccountNumber();
     bool SaveFields();
@@ -165,4 +170,5 @@ private:
     QStringList m_addedPassengers;
     QStringList m_addedEmails;
     bool m_saved = false;
+    QHash<QWidget*, QString> m_loadedBoxes; // BoxValues() as the account was loaded
 };
