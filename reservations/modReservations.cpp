@@ -598,14 +598,15 @@ ListedAction DeleteReservation(const SeenRow& listed, QString* words)
 {
     WriteUnit unit;
     unit.deleteSeen(listed);
-    const WriteUnit::Outcome outcome = unit.commit();
+    // A delete no send of which reached the service is told as not sent, not as unknown.
+    const WriteUnit::Outcome outcome = unit.commitOrAsk();
     SetError(words,
         outcome == WriteUnit::Outcome::Done
             ? QString()
             : SeenRowRefusal(unit, listed, QStringLiteral("deleted"),
                   QStringLiteral("Read the list again once the service answers to see whether "
                                  "it is still there.")));
-    return ListedActionOf(outcome);
+    return unit.seenRowChanged() ? ListedAction::Changed : ListedActionOf(outcome);
 }
 
 ListedAction StoreConfirmationStatus(

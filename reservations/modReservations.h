@@ -149,7 +149,8 @@ extern SeenRow gReservationToSettle;
 
 // What an action on a listed row came to, as its window tells it: done; not done (changed
 // since it was listed, or refused by the service); or not known (no answer came).
-enum class ListedAction { Done, NotDone, NotKnown };
+// Changed: refused because the row is no longer as listed (DeleteReservation only).
+enum class ListedAction { Done, NotDone, NotKnown, Changed };
 ListedAction ListedActionOf(WriteUnit::Outcome outcome);
 
 // Deletes the reservation only while it is as the list showed it (at its count, settled or

@@ -469,8 +469,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<QString>("told");
-        QTest::newRow("settled") << "settle" << "no longer without a trip";
-        QTest::newRow("answered by its driver") << "answer" << "changed or deleted on another station";
+        // What changed is named, with the value stored now.
+        QTest::newRow("settled") << "settle" << "since it was listed, on another station, Status (now";
+        QTest::newRow("answered by its driver") << "answer" << "since it was listed, on another station, Status (now \"Driver's Accepted\")";
     }
     void aJobChangedElsewhereIsNotDeletedFromAnOlderList()
     {
@@ -536,9 +537,27 @@ private Q_SLOTS:
         mine->CustomGrid1->setRow(ListedRowOf(mine->CustomGrid1, kListedJob));
         msgbox::ClearShown();
         mine->DispatchSelectedReservation();
-        QVERIFY2(mine->PanelText(2).contains("was not dispatched: it was changed or deleted on "
-                                             "another station since it was listed"),
+        QVERIFY2(mine->PanelText(2).contains("was not dispatched: since it was listed, on "
+                                             "another station, ")
+                && mine->PanelText(2).contains("Trip # (now"),
             qPrintable(mine->PanelText(2)));
+    }
+
+    // The list's Delete with the service stopped: no send reached it, so the clerk is told it
+    // was not deleted, never that it is not known.
+    void aJobDeleteNeverSentIsToldNotSent()
+    {
+        PrepareJob();
+        auto mine = ListedReservations();
+        service.stop();
+        const QString panel = DeleteFromList(*mine);
+        QVERIFY(service.start(service.dataDir()));
+        QVERIFY2(panel.startsWith(QString("Reservation %1 was not deleted: the data service never "
+                                          "received it").arg(kListedJob))
+                && !panel.contains("not known"),
+            qPrintable(panel));
+        QCOMPARE(CellOf(QString("SELECT Count(*) FROM Reservations WHERE ID = %1").arg(kListedJob)),
+            QString("1"));
     }
 };
 
