@@ -682,6 +682,25 @@ void frmBrowseReservations::SettleReservation()
     if (HasCancelDate(CustomGrid1->TextMatrix(r, 14))
         && MsgBox(MessageText(2), vbYesNo | vbQuestion, MessageText(3)) != vbYes)
         return;
+    // The row as it is now, before any editor opens: changed since it was listed, or not
+    // readable, no trip editor opens on it.
+    const std::optional<bool> asListed = ReservationStillAsListed(listed);
+    if (!asListed || !*asListed) {
+        QString told = asListed
+            ? QStringLiteral("Reservation %1 was not settled: it was changed on another station "
+                             "since it was listed.")
+                  .arg(CellNumber(CustomGrid1->TextMatrix(r, 1)))
+            : QStringLiteral("Reservation %1 was not settled, and no trip was opened: %2")
+                  .arg(CellNumber(CustomGrid1->TextMatrix(r, 1)))
+                  .arg(OnlineFailureReason());
+        if (asListed) {
+            TellRefusalAsStored(r, QStringLiteral("settled"), told);
+            RefreshReservationGrid();
+        }
+        setPanelText(1, told);
+        MsgBox(told, vbOKOnly | vbExclamation, MessageText(23));
+        return;
+    }
     lngReserv = CellNumber(CustomGrid1->TextMatrix(r, 1));
     gstrTripEditMode = QStringLiteral("R") + QString::number(lngReserv);
     gReservationToSettle = listed;

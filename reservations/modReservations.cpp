@@ -4,7 +4,9 @@
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
 #include "modTQOnline.h"
+#include "recordversion.h"
 #include "reservationcolumns.h"
+#include "seenrow.h"
 #include "sqltext.h"
 #include "unitwords.h"
 #include "vbruntime.h"
@@ -580,6 +582,20 @@ SeenRow ReservationAsListed(qint32 id, const QString& countCell, qint32 tripShow
         row.requireState(QStringLiteral("RelatedOrderNum = %1").arg(tripShown),
             QStringLiteral("settled as trip %1").arg(tripShown));
     return row;
+}
+
+std::optional<bool> ReservationStillAsListed(const SeenRow& listed)
+{
+    QueryResult row;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT ")
+            + RecordVersionOfSql(QStringLiteral("Reservations"), QStringLiteral("CStr(ID)"))
+            + QStringLiteral(" FROM Reservations WHERE ") + SeenRowWhere(listed)
+            + (listed.state.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(listed.state)),
+        row);
+    if (LastOnlineStatus() != OnlineStatus::Done || row.IsNoAnswer())
+        return std::nullopt;
+    return listed.isValid() && row.HasRows() && ReadRecordVersion(row.Value(1, 1)) == listed.count;
 }
 
 ListedAction ListedActionOf(WriteUnit::Outcome outcome)

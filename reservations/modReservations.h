@@ -153,6 +153,10 @@ extern SeenRow gReservationToSettle;
 enum class ListedAction { Done, NotDone, NotKnown, Changed };
 ListedAction ListedActionOf(WriteUnit::Outcome outcome);
 
+// Whether the reservation is still as the list showed it (its count, and the trip it named or
+// none): nothing when the service did not answer.
+std::optional<bool> ReservationStillAsListed(const SeenRow& listed);
+
 // Deletes the reservation only while it is as the list showed it (at its count, settled or
 // not as shown): one settled, answered by its driver or changed on another station since is
 // kept. words: the clerk's words of any outcome but Done (a lost answer: not known).
