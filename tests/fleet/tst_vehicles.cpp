@@ -12,11 +12,14 @@
 #include "msgbox.h"
 #include "sqlitedb.h"
 #include "testenv.h"
+#include "windowcheck.h"
 #include "windowregistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QDir>
 #include <QScopeGuard>
 #include <QtTest>
 
@@ -396,6 +399,33 @@ private Q_SLOTS:
         Run("INSERT INTO UserDefinedCodes VALUES ('CS', '" + MessageText(38) + "', 'Usual', ' ')");
         frmAddVehicle usual;
         QCOMPARE(usual.cboVehicleClass->currentText(), MessageText(38));
+    }
+
+    // Fleet Setup with the data service stopped: the grid says why it lists nothing, over
+    // its headings, never an empty list that reads as "no vehicles"; answered again, the
+    // words go.
+    void aListWithoutAnAnswerSaysSo()
+    {
+        service.stop();
+        frmBrowseVehicles list;
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        auto* words = list.CustomGrid1->viewport()->findChild<QLabel*>("lblLoadError");
+        QVERIFY(words && words->isVisible());
+        QVERIFY2(words->text().startsWith("The list could not be read: ")
+                && words->text().contains("cannot be reached"),
+            qPrintable(words->text()));
+        QVERIFY(words->width() >= list.CustomGrid1->viewport()->width() - 16);
+        QCOMPARE(list.CustomGrid1->TextMatrix(0, 2), QString("Code (Internal Use)"));
+        if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty()) {
+            WaitUntilPlaced(&list);
+            DrawNow(&list);
+            list.grab().save(QDir(dir).filePath("fleetsetup-servicestopped.png"));
+        }
+        QVERIFY(service.start(service.dataDir()));
+        list.RefreshVehicleGrid();
+        QVERIFY(!words->isVisible());
+        msgbox::ClearShown();
     }
 
     void listAddEditAndDelete()
