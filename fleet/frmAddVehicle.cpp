@@ -31,6 +31,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -335,11 +336,30 @@ bool frmAddVehicle::SaveVehicle()
 
 void frmAddVehicle::cmdOK_Click()
 {
-    if (SaveVehicle())
+    if (SaveVehicle()) {
+        m_storedBySave.reset();
         accept();
+    }
 }
 
 void frmAddVehicle::cmdCancel_Click()
 {
     reject();
+}
+
+void frmAddVehicle::reject()
+{
+    // A new vehicle that only the Service History tab's Save stored goes with Cancel.
+    if (const std::optional<qint64> count = std::exchange(m_storedBySave, std::nullopt)) {
+        const WriteTold told = TakeBackNewVehicle(txtVehicleID->text(),
+            WithoutApostrophes(txtVehicleDescription->text()), *count);
+        MsgBox(told.written()
+                ? QStringLiteral("Vehicle %1 was not added: Cancel took back the vehicle and the "
+                                 "service records its Service History tab had saved.")
+                      .arg(txtVehicleDescription->text())
+                : told.told + QStringLiteral(" The vehicle stays in the fleet."),
+            told.written() ? vbOKOnly | vbInformation : vbOKOnly | vbExclamation,
+            MessageText(21));
+    }
+    QDialog::reject();
 }

@@ -227,8 +227,12 @@ void frmAddVehicle::SaveServiceRecord()
         return;
     // A record names its vehicle: a vehicle not yet stored is written first.
     const bool vehicleWritten = !VehicleIsStored();
-    if (vehicleWritten && !SaveVehicle())
-        return;
+    if (vehicleWritten) {
+        if (!SaveVehicle())
+            return;
+        // Its count as this save left it: a Cancel takes back only the vehicle as stored here.
+        m_storedBySave = StoredVehicleCount(txtVehicleID->text());
+    }
     record.vehicleId = txtVehicleID->text();
     record.serviceType = cboServiceType->currentText();
     record.details = txtDetails->text();

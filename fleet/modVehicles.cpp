@@ -167,6 +167,36 @@ WriteUnit DeleteUnreferredVehicle(const SeenRow& row, const VehicleReferences& r
     return DeleteUnreferred(row, referrers);
 }
 
+WriteTold TakeBackNewVehicle(const QString& id, const QString& code, qint64 count)
+{
+    SeenRow vehicle { QStringLiteral("VehicleMaster"), { id }, count,
+        QStringLiteral("vehicle %1").arg(code) };
+    WriteUnit unit;
+    guardNone(unit, QStringLiteral("Reservations"), BookedWhere(QStringLiteral("cboVehicleType"), id, code),
+        QStringLiteral("a reservation books it"));
+    guardNone(unit, QStringLiteral("Invoices"), BookedWhere(QStringLiteral("VehicleID"), id, code),
+        QStringLiteral("a trip books it"));
+    unit.add(QStringLiteral("DELETE FROM VehicleServiceHistory WHERE ") + ServiceWhere(id));
+    unit.deleteSeen(vehicle);
+    unit.commitOrAsk();
+    return TellWrite(unit,
+        QStringLiteral("the vehicle %1 and the service records its Service History tab saved").arg(code),
+        QStringLiteral("taken back"));
+}
+
+std::optional<qint64> StoredVehicleCount(const QString& id)
+{
+    QueryResult row;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT ")
+            + RecordVersionOfSql(QStringLiteral("VehicleMaster"), QStringLiteral("Vehicle"))
+            + QStringLiteral(" FROM VehicleMaster WHERE ") + VehicleKeySQL(id),
+        row);
+    if (LastOnlineStatus() != OnlineStatus::Done || !row.HasRows())
+        return std::nullopt;
+    return ReadRecordVersion(row.Value(1, 1));
+}
+
 WriteUnit SetVehicleInactive(SeenRow& row)
 {
     return UpdateListedRow(row, QStringLiteral("Status = 0"));

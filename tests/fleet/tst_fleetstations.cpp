@@ -269,6 +269,34 @@ private Q_SLOTS:
             renamed);
     }
 
+    // Fleet Add, a service record saved on its Service History tab (which stores the vehicle
+    // first), then Cancel: the vehicle and its record are taken back, told; the other station
+    // then finds neither.
+    void aCancelledNewVehicleTakesBackWhatItsServiceSaveStored()
+    {
+        QString id;
+        {
+            frmAddVehicle editor;
+            id = editor.txtVehicleID->text();
+            editor.txtVehicleDescription->setText("Cancelled " + id);
+            TypeServiceRecord(editor, "brakes");
+            editor.SaveServiceRecord();
+            QCOMPARE(msgbox::ShownPrompts(), QStringList());
+            QCOMPARE(Value("SELECT Count(*) FROM VehicleMaster WHERE Vehicle = '" + id + "'"), "1");
+            msgbox::QueueAnswer(vbOK);
+            editor.cmdCancel_Click();
+            QCOMPARE(msgbox::ShownPrompts().size(), 1);
+            QVERIFY2(msgbox::ShownPrompts().first().contains("Cancel took back the vehicle"),
+                qPrintable(msgbox::ShownPrompts().first()));
+        }
+        QCOMPARE(Value("SELECT Count(*) FROM VehicleMaster WHERE Vehicle = '" + id + "'"), "0");
+        QCOMPARE(Value("SELECT Count(*) FROM VehicleServiceHistory WHERE VehicleID = '" + id + "'"), "0");
+        StationProcess other;
+        QVERIFY(other.start(service, gstrCompanyID));
+        other.send("look " + id);
+        QCOMPARE(other.answer(), QString("|0"));
+    }
+
     // Save twice on the record just added updates it: one record, holding what the second
     // Save wrote. A record changed on another station since this window loaded it is not
     // written over; what was typed stays.
