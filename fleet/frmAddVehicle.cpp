@@ -252,6 +252,9 @@ bool frmAddVehicle::SaveVehicle()
         return false;
     }
     SetBackColor(txtVehicleDescription, Qt::white);
+    // A code is kept without the blanks around it: "van1 " is the code "van1".
+    if (const QString code = vb::Trim(txtVehicleDescription->text()); code != txtVehicleDescription->text())
+        txtVehicleDescription->setText(code);
     if (!CheckWholeNumberBox(txtYear, QStringLiteral("The year"), 0, 9999)
         || !CheckWholeNumberBox(txtCapacity, QStringLiteral("The seating capacity"), 0, 9999)
         || !CheckNumberBox(txtMileage, QStringLiteral("The current mileage"))

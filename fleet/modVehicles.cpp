@@ -225,7 +225,9 @@ namespace {
 
 QString CodeElsewhere(const QString& id, const QString& code)
 {
-    return QStringLiteral("Description = %1 AND Vehicle <> %2").arg(SqlText(code), SqlText(id));
+    // A code stored with blanks around it (an older row) is the same code.
+    return QStringLiteral("Trim(Description) = %1 AND Vehicle <> %2")
+        .arg(SqlText(vb::Trim(code)), SqlText(id));
 }
 
 // The bookings of the old code, while no other vehicle holds it.

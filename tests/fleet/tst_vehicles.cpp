@@ -234,6 +234,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::newRow("new vehicle") << "" << "LIM1";
         QTest::newRow("new vehicle, other case") << "" << "lim1";
+        QTest::newRow("new vehicle, a blank after it") << "" << "lim1 ";
+        QTest::newRow("new vehicle, blanks around it") << "" << " Lim1  ";
         QTest::newRow("rename") << "72" << "LIM1";
     }
     void aCodeNamesOneVehicle()
@@ -253,7 +255,7 @@ private Q_SLOTS:
         QCOMPARE(VehicleRows(), rows);
         QCOMPARE(Value("SELECT Count(*) FROM VehicleMaster WHERE Description = 'LIM1'"), QString("1"));
         QCOMPARE(msgbox::ShownPrompts(),
-            QStringList { "The vehicle was not saved: vehicle 71 has the code \"" + typed
+            QStringList { "The vehicle was not saved: vehicle 71 has the code \"" + typed.trimmed()
                 + "\" already. Bookings, the availability board and the lists know a vehicle by "
                   "its code, so each code names one vehicle. Choose another code." });
         QVERIFY(IsRedVehicleBox(editor.txtVehicleDescription));
