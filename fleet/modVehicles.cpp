@@ -265,9 +265,11 @@ std::optional<CodeBookings> ReadCodeBookings(const QString& id, const QString& c
 
 QString VehicleRenameQuestion(const QString& from, const QString& to, const CodeBookings& bookings)
 {
-    return QStringLiteral("The code %1 becomes %2: its %3 are renamed with it, so they stay "
-                          "booked on this vehicle.\n\nSave the new code?")
-        .arg(from, to, bookings.words());
+    const bool one = bookings.reservations + bookings.trips == 1;
+    return QStringLiteral("The code %1 becomes %2: its %3 %4 renamed with it, so %5 booked on "
+                          "this vehicle.\n\nSave the new code?")
+        .arg(from, to, bookings.words(), one ? QStringLiteral("is") : QStringLiteral("are"),
+            one ? QStringLiteral("it stays") : QStringLiteral("they stay"));
 }
 
 QString VehicleCodeTakenText(const QString& code, const QString& holder)

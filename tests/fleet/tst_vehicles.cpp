@@ -9,6 +9,7 @@
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "modaldriver.h"
+#include "modVehicles.h"
 #include "msgbox.h"
 #include "sqlitedb.h"
 #include "testenv.h"
@@ -224,6 +225,28 @@ private Q_SLOTS:
             QVERIFY(Value("SELECT ChangeCount FROM RecordVersions WHERE TableName = "
                           "'Reservations' AND RecordKey = '9301'")
                     != before);
+    }
+
+    void renameQuestionAgreesWithItsCount_data()
+    {
+        QTest::addColumn<int>("reservations");
+        QTest::addColumn<int>("trips");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("one") << 1 << 0 << "its 1 reservation is renamed with it, so it stays booked";
+        QTest::newRow("two") << 0 << 2 << "its 2 trips are renamed with it, so they stay booked";
+        QTest::newRow("both") << 1 << 1
+                              << "its 1 reservation and 1 trip are renamed with it, so they stay booked";
+    }
+    void renameQuestionAgreesWithItsCount()
+    {
+        QFETCH(int, reservations);
+        QFETCH(int, trips);
+        QFETCH(QString, said);
+        CodeBookings bookings;
+        bookings.reservations = reservations;
+        bookings.trips = trips;
+        const QString question = VehicleRenameQuestion("VAN1", "VAN2", bookings);
+        QVERIFY2(question.contains(said), qPrintable(question));
     }
 
     // A code names one vehicle: a new vehicle or a rename to a code another vehicle has is
