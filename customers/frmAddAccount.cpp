@@ -443,7 +443,15 @@ void frmAddAccount::PeekAccountNumber()
         txtAccountID->clear();
         txtAccountID->setEnabled(true);
         txtAccountID->setFocus();
-        MsgBox(e.displayText(), vbOKOnly | vbExclamation);
+        // The counter's own words after the colon, not its internal name.
+        QString why = e.description().section(QStringLiteral(": "), 1).trimmed();
+        if (why.isEmpty())
+            why = e.description();
+        if (!why.endsWith(u'.'))
+            why += u'.';
+        MsgBox(QStringLiteral("No account number was offered, so type the new account's ID. %1")
+                   .arg(why),
+            vbOKOnly | vbExclamation, QStringLiteral("New Account"));
     }
 }
 

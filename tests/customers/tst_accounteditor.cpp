@@ -555,6 +555,24 @@ private Q_SLOTS:
         w->cmdCancel->click();
     }
 
+    // A new account's number cannot be read with the service stopped: said in words, with
+    // no counter's internal name, and the ID box is offered for typing.
+    void noNumberOfferedIsSaidInWords()
+    {
+        SetAutoNumbering(true);
+        service.stop();
+        QPointer<frmAddAccount> w = OpenEditor("A");
+        QVERIFY(service.start(service.dataDir()));
+        QVERIFY(!msgbox::ShownPrompts().isEmpty());
+        const QString told = msgbox::ShownPrompts().first();
+        QVERIFY2(told.startsWith("No account number was offered, so type the new account's ID. ")
+                && told.contains("cannot be reached") && !told.contains("AccountNum")
+                && !told.contains(".."),
+            qPrintable(told));
+        QVERIFY(w->txtAccountID->isEnabled());
+        delete w;
+    }
+
     void failedSaveKeepsTheWindowOpen()
     {
         QPointer<frmAddAccount> w = OpenEditor("A");
