@@ -43,6 +43,7 @@
 QString gstrAccountEditMode;
 QString gstrAccountFirstName;
 QString gstrAccountLastName;
+QStringList gstrAccountBillTo;
 qint32 lngReservationNum = 0;
 QString gstrAccountNewID;
 
@@ -315,6 +316,9 @@ void frmAddAccount::OpeningInitialisation()
                 txtLastName->clear();
             }
             txtAttention->clear();
+            // Made from a reservation not yet saved: its bill-to as the editor shows it.
+            if (!gstrAccountBillTo.isEmpty())
+                ApplyBillTo(gstrAccountBillTo);
         }
         chkAutoSendYN->setChecked(false);
         if (!gstrAccountNewID.isEmpty()) {
@@ -416,19 +420,27 @@ void frmAddAccount::FillFromReservation()
             vbOKOnly | vbExclamation);
     if (!row.HasRows())
         return;
-    txtFirstName->setText(row(1, 1));
-    txtLastName->setText(row(1, 2));
-    txtContactInfo[0]->setText(row(1, 3));
-    txtContactInfo[1]->setText(row(1, 4));
-    txtContactInfo[2]->setText(row(1, 5));
-    txtContactInfo[3]->setText(row(1, 6));
-    txtContactInfo[4]->clear();
-    txtContactInfo[5]->setText(row(1, 7));
-    txtContactInfo[6]->setText(row(1, 8));
-    txtContactInfo[7]->clear();
-    txtContactInfo[9]->setText(row(1, 9));
-    txtContactInfo[14]->setText(row(1, 10));
+    QStringList cells;
+    for (int c = 1; c <= 10; ++c)
+        cells << row(1, c);
+    ApplyBillTo(cells);
     PrefillCardFromReservation(row(1, 11));
+}
+
+void frmAddAccount::ApplyBillTo(const QStringList& cells)
+{
+    txtFirstName->setText(cells.value(0));
+    txtLastName->setText(cells.value(1));
+    txtContactInfo[0]->setText(cells.value(2));
+    txtContactInfo[1]->setText(cells.value(3));
+    txtContactInfo[2]->setText(cells.value(4));
+    txtContactInfo[3]->setText(cells.value(5));
+    txtContactInfo[4]->clear();
+    txtContactInfo[5]->setText(cells.value(6));
+    txtContactInfo[6]->setText(cells.value(7));
+    txtContactInfo[7]->clear();
+    txtContactInfo[9]->setText(cells.value(8));
+    txtContactInfo[14]->setText(cells.value(9));
 }
 
 void frmAddAccount::PeekAccountNumber()

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,10 @@ extern qint32 lngReservationNum;
 // An id that a reservation names but no account holds: an add takes exactly this id, with
 // the names handed over, whatever the numbering. "" for every other add.
 extern QString gstrAccountNewID;
+// The bill-to that a reservation editor shows, for an account it makes before the reservation
+// is saved: first and last name, address, city, province, postal code, telephone, fax,
+// e-mail and suite. Empty for every other add.
+extern QStringList gstrAccountBillTo;
 
 class CardTransaction;
 class QCheckBox;
@@ -123,6 +128,8 @@ private:
     // After No to a save that lost: the record as stored now, the clerk's own changes on it.
     void KeepTypedOverStored();
     void FillFromReservation();
+    // The bill-to cells in gstrAccountBillTo's order into the boxes.
+    void ApplyBillTo(const QStringList& cells);
     void PeekAccountNumber();
     bool SaveFields();
     // A save whose id was stored first: told; true when that row is this window's own add.

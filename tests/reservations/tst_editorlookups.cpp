@@ -337,8 +337,9 @@ private Q_SLOTS:
         QFETCH(QString, storedAccount);
         ExecLookup("DELETE FROM Reservations");
         ExecLookup("INSERT INTO Reservations (ID, EventDate, txtPickupTime1, FinalDismiss, "
-                   "txtFirstName, txtLastName, AccountID) VALUES (42, '07/04/2026', '09:00', "
-                   "'10:00', 'Ann', 'O''Lee', 'WEB7')");
+                   "txtFirstName, txtLastName, txtBillToCity, txtBillToEmail, AccountID) VALUES "
+                   "(42, '07/04/2026', '09:00', '10:00', 'Ann', 'O''Lee', 'Guelph', "
+                   "'ann@web.test', 'WEB7')");
         ExecLookup("DELETE FROM NextNumber WHERE Type = 'AccountNum'");
         ExecLookup("INSERT INTO NextNumber (Type, NextNum) VALUES ('AccountNum', 1000)");
         frmEditReservations::lngReserv = 42;
@@ -375,6 +376,10 @@ private Q_SLOTS:
             QCOMPARE(shownFirst, QString("Ann"));
             QString name;
             QVERIFY(AccountExists("WEB7", name, false));
+            // Made with the reservation's bill-to as the editor showed it, its e-mail too.
+            GetOnlineRecords(gstrCompanyID,
+                "SELECT City & '|' & Email FROM Accounts WHERE AccountID = 'WEB7'", stored);
+            QCOMPARE(stored(1, 1), QString("Guelph|ann@web.test"));
             GetOnlineRecords(gstrCompanyID, "SELECT NextNum FROM NextNumber WHERE Type = 'AccountNum'", stored);
             QCOMPARE(stored(1, 1), QString("1000"));
         }
