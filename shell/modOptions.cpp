@@ -63,6 +63,9 @@ QString MaxMessageLengthText(const QString& text)
 
 QString SmsFromPhoneText(const QString& text)
 {
+    // A number in its international form keeps the "+" it begins with.
+    if (text == QLatin1String("+"))
+        return text;
     if (!text.isEmpty() && !text.back().isDigit())
         return text.left(text.size() - 1);
     return text;

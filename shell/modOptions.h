@@ -23,7 +23,8 @@ QString WholePagesText(const QString& text);
 QString FtpSubdirectoryText(const QString& text);
 // Leaving the SMS length limit: "0" (no limit) when empty, otherwise as typed.
 QString MaxMessageLengthText(const QString& text);
-// Every change of the sender's phone: a last character that is not a digit is dropped.
+// Every change of the sender's phone: a last character that is not a digit is dropped, but
+// for a "+" that begins the number.
 QString SmsFromPhoneText(const QString& text);
 
 // "Default", then -12 .. 0 as plain numbers and +1 .. +13 with their sign.

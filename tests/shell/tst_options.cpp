@@ -168,6 +168,12 @@ private slots:
         QTest::newRow("phone digits") << "phone"
                                       << "1555"
                                       << "1555";
+        QTest::newRow("phone begun with +") << "phone"
+                                            << "+"
+                                            << "+";
+        QTest::newRow("phone, + inside") << "phone"
+                                         << "+1+"
+                                         << "+1";
     }
     void pureRules()
     {
@@ -619,6 +625,10 @@ private slots:
         frmOptions& options = Options();
         options.txtSMSFromPhone->setText("1555x");
         QCOMPARE(options.txtSMSFromPhone->text(), QString("1555"));
+        // Typed in its international form, the number keeps its "+".
+        options.txtSMSFromPhone->clear();
+        QTest::keyClicks(options.txtSMSFromPhone, "+15550001");
+        QCOMPARE(options.txtSMSFromPhone->text(), QString("+15550001"));
         options.txtTelephoneCountryCode->clear();
         QTest::keyClicks(options.txtTelephoneCountryCode, "4a4+");
         QCOMPARE(options.txtTelephoneCountryCode->text(), QString("44"));
