@@ -411,6 +411,38 @@ private Q_SLOTS:
         QCOMPARE(out.contains("O'Dell Freight"), account);
     }
 
+    // A name longer than the sign's line is printed whole on the page, smaller or on more
+    // lines, not cut at the paper's edge.
+    void aLongNameIsPrintedWithinThePage()
+    {
+        const QString name = "Maximiliana Montgomery-Worthington and the Abernathy Delegation";
+        Run("DELETE FROM Reservations WHERE ID = 113");
+        Reserve(113, "06/15/2026", "09:00", "'Sam Sign'", "C1", name, "''", "");
+        frmBrowseReservations::strGreetSignReservNo = "113";
+        frmPrintGreetSign w;
+        QTemporaryDir dir;
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("sign.pdf"));
+        QString error;
+        QVERIFY2(w.PrintSign(printer, &error), qPrintable(error));
+        const QString boxes = PdfToText(dir.filePath("sign.pdf"), { "-bbox" });
+        const QRegularExpression page("<page width=\"([\\d.]+)\"");
+        const double width = page.match(boxes).captured(1).toDouble();
+        QVERIFY2(width > 0, qPrintable(boxes));
+        const QRegularExpression word(
+            "<word xMin=\"([\\d.-]+)\" yMin=\"[\\d.-]+\" xMax=\"([\\d.-]+)\"[^>]*>([^<]*)</word>");
+        QStringList seen;
+        for (const auto& m : word.globalMatch(boxes)) {
+            seen << m.captured(3);
+            QVERIFY2(m.captured(1).toDouble() >= 0 && m.captured(2).toDouble() <= width,
+                qPrintable(m.captured(3) + " at " + m.captured(1) + ".." + m.captured(2)
+                    + " on a page " + QString::number(width) + " wide"));
+        }
+        for (const QString& part : name.split(' '))
+            QVERIFY2(seen.contains(part), qPrintable(part + " not in " + seen.join(' ')));
+    }
+
     // A reservation with no passenger: the sign holds up the customer's name, as the
     // preview shows it, not only the company.
     void signWithoutPassengerShowsTheCustomer()
