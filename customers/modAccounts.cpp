@@ -148,6 +148,11 @@ QString AccountDisplayName(const QString& lastName, const QString& firstName)
     return lastName + QStringLiteral(", ") + firstName;
 }
 
+QString AccountPrintedName(const QString& firstName, const QString& lastName)
+{
+    return (vb::Trim(firstName) + u' ' + vb::Trim(lastName)).trimmed();
+}
+
 bool AccountExists(const QString& accountId, QString& displayName, bool activeOnly)
 {
     if (!AccountRowExists(accountId, activeOnly).value_or(false))

@@ -23,6 +23,9 @@ class QLineEdit;
 
 // "LastName, FirstName", or FirstName alone when LastName is blank.
 QString AccountDisplayName(const QString& lastName, const QString& firstName);
+// "FirstName LastName", as the invoice and the aging print an account: either alone when
+// the other is blank.
+QString AccountPrintedName(const QString& firstName, const QString& lastName);
 
 // True when the account exists (with activeOnly, only when ActiveYN is not 'N'); then
 // displayName gets its display name, else it is left as it was. False also when the count
