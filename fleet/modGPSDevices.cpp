@@ -145,7 +145,7 @@ WriteTold SaveDeviceAssignments(const QList<DeviceAssignment>& rows)
                                SqlText(vb::Trim(row->deviceKey)), changedIds.join(u',')),
                 0, QStringLiteral("device %1 on no other driver").arg(vb::Trim(row->deviceKey)));
     unit.commitOrAsk();
-    return TellWrite(unit, QStringLiteral("the device assignments"), QStringLiteral("saved"));
+    return TellWrite(unit, QStringLiteral("the list of device assignments"), QStringLiteral("saved"));
 }
 
 taskscheduler::EveryMinutesTask OstrandTask()

@@ -469,12 +469,12 @@ ReservationSave SaveReservation(ReservationRow& row, ReservationSeen& seen, QStr
     case WriteUnit::Outcome::GuardFailed:
         if (const QString gone = ChosenNoLongerOnFile(unit, seen); !gone.isEmpty()) {
             SetError(error,
-                QStringLiteral("Reservation %1 was not saved: %2 is no longer on file under that "
+                QStringLiteral("%1, chosen for reservation %2, is no longer on file under that "
                                "name; it was renamed or removed on another station since this "
                                "editor read its lists. What you typed is kept: choose it again "
                                "from the list, then Save.")
-                    .arg(row.ID)
-                    .arg(gone));
+                    .arg(gone)
+                    .arg(row.ID));
             return ReservationSave::Changed;
         }
         SetError(error,

@@ -185,7 +185,7 @@ void frmScheduler::ShowPellmarkState(const PellmarkState& state)
                        .arg(OnlineFailureReason()),
             QColor(255, 0, 0));
     else if (elsewhere)
-        ShowStatus(QStringLiteral("The reminder runs on %1; it is stopped there.").arg(state.computer),
+        ShowStatus(QStringLiteral("The reminder runs on %1; to stop it, stop it there.").arg(state.computer),
             QColor(0, 160, 0));
     else if (state.running)
         ShowStatus(MessageText(266), QColor(0, 255, 0));

@@ -1,4 +1,5 @@
 #include "Tessalin.h"
+#include "boxscreen.h"
 #include "companyfixture.h"
 #include "companystatements.h"
 #include "customerwindows.h"
@@ -534,6 +535,8 @@ private Q_SLOTS:
         if (storedMeanwhile) {
             AddEditorAccount(id, "Y");
             msgbox::QueueAnswer(vbOK);
+        } else {
+            SaveWindowScreen(w, "newaccount-tabrows-beforecancel");
         }
         w->cmdCancel->click();
         QVERIFY(Closed(w));
@@ -542,6 +545,7 @@ private Q_SLOTS:
             QCOMPARE(msgbox::Shown().size(), 1);
             QVERIFY2(msgbox::ShownPrompts().constFirst().contains("an account " + id + " is stored now"),
                 qPrintable(msgbox::ShownPrompts().join('\n')));
+            SaveBoxScreen(nullptr, "newaccount-cancel-storedmeanwhile");
             Run("DELETE FROM PassPickupLocation WHERE Company = '" + id + "'");
             Run("DELETE FROM AccountEmails WHERE AccountID = '" + id + "'");
             Run("DELETE FROM Accounts WHERE AccountID = '" + id + "'");

@@ -1,4 +1,5 @@
 #include "Tessalin.h"
+#include "boxscreen.h"
 #include "companyfixture.h"
 #include "companystatements.h"
 #include "customerwindows.h"
@@ -211,6 +212,8 @@ private Q_SLOTS:
         QVERIFY(w->isVisible());
         QCOMPARE(w->txtContactInfo[5]->text(), phoneStored);
         QCOMPARE(w->txtContactInfo[1]->text(), QString("Typed"));
+        SaveBoxScreen(w, "account-changedelsewhere-question");
+        SaveWindowScreen(w, "account-changedelsewhere-afterno");
         msgbox::ClearShown();
         w->cmdOK->click();
         QCOMPARE(Told(), QString());

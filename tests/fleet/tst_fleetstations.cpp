@@ -1,4 +1,5 @@
 #include "Tessalin.h"
+#include "boxscreen.h"
 #include "companystatements.h"
 #include "fleetwindows.h"
 #include "frmAddVehicle.h"
@@ -252,9 +253,14 @@ private Q_SLOTS:
         editor.cmdSave->click();
         QCOMPARE(msgbox::ShownPrompts().size(), 1);
         const QString told = msgbox::ShownPrompts().constFirst();
-        QVERIFY2(told.contains(driver ? "the driver Ann Lee is no longer on file"
-                                      : "the vehicle Limo7 is no longer on file"),
+        QVERIFY2(told.startsWith(driver ? "The reservation was not saved: the driver Ann Lee, "
+                                          "chosen for reservation "
+                                        : "The reservation was not saved: the vehicle Limo7, "
+                                          "chosen for reservation ")
+                && told.contains("is no longer on file"),
             qPrintable(told));
+        SaveBoxScreen(&editor, driver ? "reservation-driverrenamedelsewhere"
+                                      : "reservation-vehiclerenamedelsewhere");
         QCOMPARE(Value("SELECT Count(*) FROM Reservations WHERE ID = " + QString::number(id)), "0");
 
         const QString renamed = driver ? "Anne Lee" : "Limo8";
@@ -288,6 +294,7 @@ private Q_SLOTS:
             QCOMPARE(msgbox::ShownPrompts().size(), 1);
             QVERIFY2(msgbox::ShownPrompts().first().contains("Cancel took back the vehicle"),
                 qPrintable(msgbox::ShownPrompts().first()));
+            SaveBoxScreen(&editor, "fleetadd-cancelafterservicesave");
         }
         QCOMPARE(Value("SELECT Count(*) FROM VehicleMaster WHERE Vehicle = '" + id + "'"), "0");
         QCOMPARE(Value("SELECT Count(*) FROM VehicleServiceHistory WHERE VehicleID = '" + id + "'"), "0");

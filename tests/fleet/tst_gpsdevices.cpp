@@ -303,6 +303,7 @@ private Q_SLOTS:
         QCOMPARE(msgbox::ShownPrompts().size(), 1);
         QVERIFY2(msgbox::ShownPrompts().first().contains("device DEV-CCCC-03 on no other driver"),
             qPrintable(msgbox::ShownPrompts().first()));
+        SaveBoxScreen(&window, "gpsdevices-assignedelsewhere");
         QCOMPARE(Assignment("12"), QString("|"));
         QVERIFY(window.isVisible());
         QCOMPARE(window.CustomGrid1->TextMatrix(GridRowOf(window, "13"), 3), QString("DEV-CCCC-03"));

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -441,6 +442,9 @@ private Q_SLOTS:
         }
         for (const QString& part : name.split(' '))
             QVERIFY2(seen.contains(part), qPrintable(part + " not in " + seen.join(' ')));
+        if (const QString shots = qEnvironmentVariable("TAVELLE_SCREENS"); !shots.isEmpty())
+            QProcess::execute("pdftoppm", { "-png", "-r", "60", "-singlefile",
+                dir.filePath("sign.pdf"), QDir(shots).filePath("greetsign-longname") });
     }
 
     // A reservation with no passenger: the sign holds up the customer's name, as the

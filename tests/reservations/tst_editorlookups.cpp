@@ -276,6 +276,8 @@ private Q_SLOTS:
             (QStringList { "Bob", "Brown", "7 Oak Ave", "Ottawa", "613-555-0107",
                 "bob@bravo.com" }));
         QCOMPARE(w->Text1[8]->text(), QString("905-555-0199"));
+        SaveWindowScreen(w, "reservation-billto-changedaccount-"
+                + QString(QTest::currentDataTag()).replace(' ', '-'));
     }
 
     // A web order stored without an account, or a walk-in: tabbing through the Account box

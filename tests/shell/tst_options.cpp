@@ -459,6 +459,11 @@ private slots:
         QCOMPARE(stored.value("cboNumHrsAdvanceHarkline"), QString("4"));
         QCOMPARE(options.cboNumHrsAdvanceHarkline->currentText(), QString("4"));
         QCOMPARE(stored.value("txtTitle"), shownTitle);
+        for (QWidget* up = options.cboNumHrsAdvanceHarkline->parentWidget(); up;
+             up = up->parentWidget())
+            if (options.SSTab1->indexOf(up) >= 0)
+                options.SSTab1->setCurrentWidget(up);
+        SaveWindowScreen(&options, "options-defaultstoredelsewhere");
         // A later change of that option here is written over the value now shown.
         options.cboNumHrsAdvanceHarkline->setEditText("2");
         QVERIFY(options.cmdApply_Click());

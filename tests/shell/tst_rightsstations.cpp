@@ -186,6 +186,7 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 2);
         QVERIFY2(shown[1].startsWith("User CLERK was not deleted") && shown[1].contains("made again"),
             qPrintable(shown[1]));
+        SaveBoxScreen(mine.get(), "users-deletemadeagainelsewhere");
         QueryResult rows;
         GetOnlineRecords(gstrCompanyID, "SELECT Password FROM UserMaster WHERE UserID = 'CLERK'", rows);
         QCOMPARE(rows.Value(1, 1), QString("y"));

@@ -1,3 +1,4 @@
+#include "boxscreen.h"
 #include "companyfixture.h"
 #include "companystatements.h"
 #include "directwrite.h"
@@ -277,9 +278,10 @@ private slots:
             frmScheduler window;
             QCOMPARE(window.txtPellmarkPC->text(), QString("FRONTDESK2"));
             QCOMPARE(window.lblSchedulerStatus->text(),
-                QString("The reminder runs on FRONTDESK2; it is stopped there."));
+                QString("The reminder runs on FRONTDESK2; to stop it, stop it there."));
             QVERIFY(!window.cmdStart->isEnabled());
             QVERIFY(!window.cmdStop->isEnabled());
+            SaveWindowScreen(&window, "pellmarksetup-runselsewhere");
         }
         msgbox::ClearShown();
         msgbox::QueueAnswer(vbOK);
@@ -288,6 +290,7 @@ private slots:
         QVERIFY2(msgbox::ShownPrompts().first().startsWith(
                      "The reminder was not started: it already runs on FRONTDESK2"),
             qPrintable(msgbox::ShownPrompts().first()));
+        SaveBoxScreen(&before, "pellmarksetup-startrefused");
         QVERIFY(PellmarkLines().isEmpty());
         QCOMPARE(Row("RG", "Pellmark_PC"), QString("FRONTDESK2"));
         QVERIFY(!before.cmdStart->isEnabled());

@@ -1,3 +1,4 @@
+#include "boxscreen.h"
 #include "dataservicefixture.h"
 #include "directwrite.h"
 #include "frmSystemMessages.h"
@@ -143,6 +144,7 @@ private slots:
         QCOMPARE(window->NoticeText(), expected);
         QCOMPARE(window->txtMessages->toPlainText(), QString(expected).replace("\r\n", "\n"));
         QVERIFY(window->txtMessages->isReadOnly());
+        SaveWindowScreen(window, "systemmessages-unpaiddrivers");
         delete window;
     }
 

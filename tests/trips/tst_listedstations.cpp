@@ -547,6 +547,7 @@ private Q_SLOTS:
                                              "another station, ")
                 && mine->PanelText(2).contains("Trip # (now"),
             qPrintable(mine->PanelText(2)));
+        SaveWindowScreen(mine.get(), "reservationlist-dispatchsettledelsewhere");
     }
 
     // Settle with the service stopped: said at once, and no empty trip editor opens.
@@ -557,6 +558,7 @@ private Q_SLOTS:
         service.stop();
         gEditorsOpened = 0;
         const QString told = SettleFromList(*mine, kListedJob, "Mine");
+        SaveBoxScreen(mine.get(), "reservationlist-settle-servicestopped");
         QVERIFY(service.start(service.dataDir()));
         QCOMPARE(gEditorsOpened, 0);
         QVERIFY2(told.startsWith(QString("refused Reservation %1 was not settled, and no trip was "
@@ -573,6 +575,7 @@ private Q_SLOTS:
         auto mine = ListedReservations();
         service.stop();
         const QString panel = DeleteFromList(*mine);
+        SaveWindowScreen(mine.get(), "reservationlist-delete-servicestopped");
         QVERIFY(service.start(service.dataDir()));
         QVERIFY2(panel.startsWith(QString("Reservation %1 was not deleted: the data service never "
                                           "received it").arg(kListedJob))
