@@ -281,10 +281,8 @@ void frmAddVehicle::ScheduleFollowUp(const QDate& availableDate)
     followUp.serviceType = cboServiceType->currentText();
     followUp.status = QStringLiteral("Scheduled");
     followUp.availableDate = availableDate;
-    QString error;
-    if (!WriteServiceFollowUp(followUp, &error))
-        MsgBox(QStringLiteral("The next maintenance was not scheduled.\n\n") + error,
-            vbOKOnly | vbExclamation, MessageText(21));
+    if (const WriteTold told = WriteServiceFollowUp(followUp); !told.written())
+        MsgBox(told.told, vbOKOnly | vbExclamation, MessageText(21));
 }
 
 void frmAddVehicle::QueueMileageCheck()
