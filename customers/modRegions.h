@@ -7,6 +7,7 @@
 #include "recordversion.h"
 #include "referreddelete.h"
 #include "seenrow.h"
+#include "unitwords.h"
 
 #include <QString>
 #include <optional>
@@ -69,6 +70,6 @@ std::optional<std::vector<RegionRates>> ReadGroupRegions();
 QString MassRateUpdateSQL(bool percentage, const QString& formatted, bool hourly, bool flat);
 // The group update in one unit, only while every region is as read (its count) and no
 // region was added since: a second manager's update of the same rates is refused, not
-// applied twice. False with the clerk's words in error.
-bool ApplyGroupRateUpdate(bool percentage, const QString& formatted, bool hourly, bool flat,
-    const std::vector<RegionRates>& read, QString* error);
+// applied twice. Applied, refused (the clerk's words) or not known.
+WriteTold ApplyGroupRateUpdate(bool percentage, const QString& formatted, bool hourly, bool flat,
+    const std::vector<RegionRates>& read);

@@ -225,6 +225,34 @@ private Q_SLOTS:
         QVERIFY(window.isVisible());
     }
 
+    // The update's answer lost: the manager is told it is not known whether the rates were
+    // changed, and to look before applying again.
+    void anUpdateWhoseAnswerIsLostIsToldNotKnown()
+    {
+        frmMassRegionRateUpdate window;
+        window.show();
+        window.Text1->setText("1.1");
+        window.chkHourlyRate->setChecked(true);
+        {
+            FaultProxy proxy(service);
+            QVERIFY(proxy.start());
+            proxy.loseReplies({ "UPDATE Locations" });
+            msgbox::QueueAnswer(vbYes);
+            msgbox::QueueAnswer(vbOK);
+            window.cmdOK_Click();
+            QCOMPARE(proxy.repliesLeftToLose(), 0);
+        }
+        installation::SetValue("Installation", "ServiceHost", service.host());
+        QCOMPARE(msgbox::Shown().size(), 2);
+        const QString told = msgbox::ShownPrompts().last();
+        QVERIFY2(told.contains("it is not known whether the group rate update was applied")
+                && !told.contains("may or may not"),
+            qPrintable(told));
+        // Its commit lost with it, the unit was never carried out.
+        QCOMPARE(Regions(), (QStringList { "1 - Default|11|20", "North|55|4" }));
+        QVERIFY(window.isVisible());
+    }
+
     // The same with the other manager a station of its own, through its own window, before
     // each request of this window's update in turn: when it came before the read, this
     // window shows and applies on its rates (raised twice, as both were shown); when it came
