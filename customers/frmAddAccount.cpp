@@ -853,8 +853,10 @@ void frmAddAccount::cmdDelete_Click()
         QStringLiteral("the passenger %1")
             .arg(PassengerDisplayName(vb::Trim(CustomGrid1->TextMatrix(row, 3)),
                 vb::Trim(CustomGrid1->TextMatrix(row, 2)))));
-    if (DeletePassPickupRecord(seen) != PassPickupDelete::Cancelled)
-        LoadAccountPassengers();
+    if (MsgBox(MessageText(26), vbOKCancel | vbQuestion, MessageText(27)) != vbOK)
+        return;
+    DeletePassPickupRecord(seen);
+    LoadAccountPassengers();
 }
 
 void frmAddAccount::cmdAddEMail_Click()

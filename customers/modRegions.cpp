@@ -3,7 +3,6 @@
 #include "globals.h"
 #include "modTQOnline.h"
 #include "money.h"
-#include "msgbox.h"
 #include "recordversion.h"
 #include "sqltext.h"
 #include "vbruntime.h"
@@ -107,12 +106,8 @@ KeyedSave SaveRegion(
         QStringLiteral("Region = ") + SqlText(name), version);
 }
 
-std::optional<SeenRowAction> DeleteRegion(const SeenRow& row)
+SeenRowAction DeleteRegion(const SeenRow& row)
 {
-    const QString name = row.keyParts.value(0);
-    if (MsgBox(RegionDeletePrompt(name), vbYesNo | vbQuestion, QStringLiteral("Confirm Delete"))
-        != vbYes)
-        return std::nullopt;
     // Guarded by the count the list read with the row: a save made elsewhere since it was
     // listed, the question's wait included, keeps the region.
     return DeleteListedRow(row);

@@ -38,10 +38,9 @@ struct StoredRegion {
 std::optional<StoredRegion> ReadRegion(const QString& name);
 // After Changed: the region read again, told against the rates the editor loaded.
 LostSave RegionLostSave(const QString& name, const QString& loadedRate, const QString& loadedFee);
-// Asks, then deletes the region as the list showed it (its count as listed: saved on another
-// station since, the question's wait included, nothing is deleted); nothing when the user
-// said No.
-std::optional<SeenRowAction> DeleteRegion(const SeenRow& row);
+// Deletes the region as the list showed it (its count as listed: saved on another station
+// since, the window's question's wait included, nothing is deleted).
+SeenRowAction DeleteRegion(const SeenRow& row);
 // What the user is told when a save was not carried out: the data service's reason after
 // the last request.
 QString RegionFailureText();

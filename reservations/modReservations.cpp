@@ -557,15 +557,12 @@ bool LoadReservation(qint32 id, ReservationRow& row)
     return true;
 }
 
-bool StoreReservationBillToEmail(qint32 id, const QString& email, QString* error)
+WriteTold StoreReservationBillToEmail(qint32 id, const QString& email)
 {
     const WriteUnit unit = WriteUnit::sendOne(QStringLiteral("UPDATE Reservations SET "
                                                              "txtBillToEmail = ")
         + SqlText(email) + QStringLiteral(" WHERE ID = ") + QString::number(id));
-    if (unit.outcome() == WriteUnit::Outcome::Done)
-        return true;
-    SetError(error, UnitOutcomeText(unit, QStringLiteral("the address of reservation %1").arg(id)));
-    return false;
+    return TellWrite(unit, QStringLiteral("the address of reservation %1").arg(id));
 }
 
 SeenRow gReservationToSettle;

@@ -6,6 +6,7 @@
 #include "queryresult.h"
 #include "reservationcolumns.h"
 #include "seenrow.h"
+#include "unitwords.h"
 #include "writeunit.h"
 
 #include <QDate>
@@ -123,8 +124,8 @@ bool ReadReservationSeen(qint32 id, ReservationSeen& seen);
 void AdoptReservationStatus(qint32 id, ReservationSeen& seen, const QString& savedStatus);
 
 // Stores the bill-to address typed for a mail sent again (the failed-mail queue), a unit of
-// one; false with the clerk's words in error when it was not written.
-bool StoreReservationBillToEmail(qint32 id, const QString& email, QString* error);
+// one: written, refused or not known, in the clerk's words when not written.
+WriteTold StoreReservationBillToEmail(qint32 id, const QString& email);
 
 int ReservationVersionColumn();
 // The query of LoadReservationRecord.
