@@ -148,6 +148,10 @@ SaveOutcome frmEditReservations::SaveFromWindow()
     settings.appDateFormat = CurrentDisplayOptions().appDateFormat;
     settings.conflictIsError = option::DateConflictErrType();
     settings.permitValidation = option::EnablePermitValidation();
+    settings.saveOverConflict = [](const QString& finding) {
+        return MsgBox(finding + QStringLiteral("\n\n") + MessageText(198), vbYesNo, MessageText(199))
+            == vbYes;
+    };
     m_lapsedAnswer.clear();
     m_lastSave = ReservationSave::Failed;
     const SaveOutcome out
