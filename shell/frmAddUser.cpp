@@ -138,7 +138,7 @@ void frmAddUser::cmdOK_Click()
     }
     if (known)
         MsgBox(QStringLiteral("The password of %1 was changed.").arg(user),
-            vbOKOnly | vbInformation, MessageText(21));
+            vbOKOnly | vbInformation, windowTitle());
     strNewUser = user;
     accept();
 }
