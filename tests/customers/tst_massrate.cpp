@@ -66,6 +66,14 @@ class TestMassRate : public QObject {
         return lines;
     }
 
+    // The window shown with 10% typed for the hourly rates.
+    static void TypeTenPercentOnHourly(frmMassRegionRateUpdate& window)
+    {
+        window.show();
+        window.Text1->setText("1.1");
+        window.chkHourlyRate->setChecked(true);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -204,9 +212,7 @@ private Q_SLOTS:
     void aSecondManagersUpdateIsRefused()
     {
         frmMassRegionRateUpdate window;
-        window.show();
-        window.Text1->setText("1.1");
-        window.chkHourlyRate->setChecked(true);
+        TypeTenPercentOnHourly(window);
         FaultProxy proxy(service);
         QVERIFY(proxy.start());
         // The window's second request is its write: the first reads the rates it shows.
@@ -230,9 +236,7 @@ private Q_SLOTS:
     void anUpdateWhoseAnswerIsLostIsToldNotKnown()
     {
         frmMassRegionRateUpdate window;
-        window.show();
-        window.Text1->setText("1.1");
-        window.chkHourlyRate->setChecked(true);
+        TypeTenPercentOnHourly(window);
         {
             FaultProxy proxy(service);
             QVERIFY(proxy.start());
