@@ -43,6 +43,7 @@
 QString gstrAccountEditMode;
 QString gstrAccountFirstName;
 QString gstrAccountLastName;
+QStringList gstrAccountBillTo;
 qint32 lngReservationNum = 0;
 QString gstrAccountNewID;
 
@@ -315,6 +316,9 @@ void frmAddAccount::OpeningInitialisation()
                 txtLastName->clear();
             }
             txtAttention->clear();
+            // Made from a reservation not yet saved: its bill-to as the editor shows it.
+            if (!gstrAccountBillTo.isEmpty())
+                ApplyBillTo(gstrAccountBillTo);
         }
         chkAutoSendYN->setChecked(false);
         if (!gstrAccountNewID.isEmpty()) {
@@ -363,7 +367,46 @@ bool frmAddAccount::FillFromAccount()
     txtContactInfo[15]->setText(vb::CStr(vb::Val(row(1, 19))));
     m_loadedCells = AccountCells(row);
     m_version = KeyedVersion { QStringLiteral("Accounts"), gstrAccountID, ReadRecordVersion(row(1, 28)) };
+    m_loadedBoxes = BoxValues();
     return true;
+}
+
+QHash<QWidget*, QString> frmAddAccount::BoxValues() const
+{
+    QHash<QWidget*, QString> values;
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        if (!box->objectName().isEmpty() && !qobject_cast<QComboBox*>(box->parentWidget()))
+            values.insert(box, box->text());
+    for (QCheckBox* box : findChildren<QCheckBox*>())
+        if (!box->objectName().isEmpty())
+            values.insert(box, QString::number(int(box->checkState())));
+    for (QComboBox* box : findChildren<QComboBox*>())
+        if (!box->objectName().isEmpty())
+            values.insert(box, box->currentText());
+    return values;
+}
+
+void frmAddAccount::KeepTypedOverStored()
+{
+    const QHash<QWidget*, QString> typed = BoxValues();
+    const QHash<QWidget*, QString> loaded = m_loadedBoxes;
+    const double creditChange = vb::Val(txtAccountCredit->text()) - vb::Val(m_loadedCredit);
+    if (!FillFromAccount())
+        return;
+    // The stored record in every box, then what this clerk changed put back on it; the
+    // credit as the change typed, on the credit stored now.
+    for (auto it = typed.cbegin(); it != typed.cend(); ++it) {
+        if (it.value() == loaded.value(it.key()))
+            continue;
+        if (it.key() == txtAccountCredit)
+            txtAccountCredit->setText(money::FormattedWithZero(vb::Val(m_loadedCredit) + creditChange));
+        else if (auto* line = qobject_cast<QLineEdit*>(it.key()))
+            line->setText(it.value());
+        else if (auto* check = qobject_cast<QCheckBox*>(it.key()))
+            check->setCheckState(Qt::CheckState(it.value().toInt()));
+        else if (auto* combo = qobject_cast<QComboBox*>(it.key()))
+            combo->setCurrentText(it.value());
+    }
 }
 
 void frmAddAccount::FillFromReservation()
@@ -377,19 +420,27 @@ void frmAddAccount::FillFromReservation()
             vbOKOnly | vbExclamation);
     if (!row.HasRows())
         return;
-    txtFirstName->setText(row(1, 1));
-    txtLastName->setText(row(1, 2));
-    txtContactInfo[0]->setText(row(1, 3));
-    txtContactInfo[1]->setText(row(1, 4));
-    txtContactInfo[2]->setText(row(1, 5));
-    txtContactInfo[3]->setText(row(1, 6));
-    txtContactInfo[4]->clear();
-    txtContactInfo[5]->setText(row(1, 7));
-    txtContactInfo[6]->setText(row(1, 8));
-    txtContactInfo[7]->clear();
-    txtContactInfo[9]->setText(row(1, 9));
-    txtContactInfo[14]->setText(row(1, 10));
+    QStringList cells;
+    for (int c = 1; c <= 10; ++c)
+        cells << row(1, c);
+    ApplyBillTo(cells);
     PrefillCardFromReservation(row(1, 11));
+}
+
+void frmAddAccount::ApplyBillTo(const QStringList& cells)
+{
+    txtFirstName->setText(cells.value(0));
+    txtLastName->setText(cells.value(1));
+    txtContactInfo[0]->setText(cells.value(2));
+    txtContactInfo[1]->setText(cells.value(3));
+    txtContactInfo[2]->setText(cells.value(4));
+    txtContactInfo[3]->setText(cells.value(5));
+    txtContactInfo[4]->clear();
+    txtContactInfo[5]->setText(cells.value(6));
+    txtContactInfo[6]->setText(cells.value(7));
+    txtContactInfo[7]->clear();
+    txtContactInfo[9]->setText(cells.value(8));
+    txtContactInfo[14]->setText(cells.value(9));
 }
 
 void frmAddAccount::PeekAccountNumber()
@@ -404,7 +455,15 @@ void frmAddAccount::PeekAccountNumber()
         txtAccountID->clear();
         txtAccountID->setEnabled(true);
         txtAccountID->setFocus();
-        MsgBox(e.displayText(), vbOKOnly | vbExclamation);
+        // The counter's own words after the colon, not its internal name.
+        QString why = e.description().section(QStringLiteral(": "), 1).trimmed();
+        if (why.isEmpty())
+            why = e.description();
+        if (!why.endsWith(u'.'))
+            why += u'.';
+        MsgBox(QStringLiteral("No account number was offered, so type the new account's ID. %1")
+                   .arg(why),
+            vbOKOnly | vbExclamation, QStringLiteral("New Account"));
     }
 }
 
@@ -497,6 +556,9 @@ bool frmAddAccount::SaveFields()
             if (LoadStoredAfterLostSave(lost, m_version ? &*m_version : nullptr)) {
                 if (FillFromAccount())
                     DiscardGuard::MarkSaved(this);
+            } else if (!lost.gone) {
+                // No: the other station's values stay in the boxes this clerk did not change.
+                KeepTypedOverStored();
             }
             return false;
         }
@@ -604,6 +666,7 @@ void frmAddAccount::FinishAdd(const QString& id)
         }
     }
     gstrAccountID = id;
+    m_saved = true;
     accept();
 }
 
@@ -612,6 +675,59 @@ void frmAddAccount::cmdCancel_Click()
     gstrAccountID.clear();
     m_opening = QStringLiteral("N");
     reject();
+}
+
+namespace {
+
+// The keys a list shows in that column, from row 1 (row 0 is the header).
+QStringList GridKeys(Tessalin* grid, int column)
+{
+    QStringList keys;
+    for (int r = 1; r < grid->Rows(); ++r)
+        if (const QString key = grid->TextMatrix(r, column); !key.isEmpty())
+            keys << key;
+    return keys;
+}
+
+void NoteAdded(QStringList& added, const QStringList& before, const QStringList& after)
+{
+    for (const QString& key : after)
+        if (!before.contains(key) && !added.contains(key))
+            added << key;
+}
+
+} // namespace
+
+void frmAddAccount::reject()
+{
+    if (gstrAccountEditMode == QLatin1String("A") && !m_saved
+        && !(m_addedPassengers.isEmpty() && m_addedEmails.isEmpty())) {
+        // Each row as the tabs list it now, so a row changed meanwhile is kept and told.
+        QList<SeenRow> rows;
+        for (int r = 1; r < CustomGrid1->Rows(); ++r) {
+            const QString id = CustomGrid1->TextMatrix(r, 1);
+            if (m_addedPassengers.contains(id))
+                rows << PassPickupListedRow(id, CustomGrid1->TextMatrix(r, 6),
+                    QStringLiteral("the passenger %1")
+                        .arg(PassengerDisplayName(vb::Trim(CustomGrid1->TextMatrix(r, 3)),
+                            vb::Trim(CustomGrid1->TextMatrix(r, 2)))));
+        }
+        for (int r = 1; r < CustomGrid2->Rows(); ++r) {
+            const QString address = CustomGrid2->TextMatrix(r, 1);
+            if (m_addedEmails.contains(address))
+                rows << SeenRowOf(QStringLiteral("AccountEmails"),
+                    { CustomGrid2->TextMatrix(r, 3), address }, CustomGrid2->TextMatrix(r, 4),
+                    QStringLiteral("the recipient %1").arg(address));
+        }
+        m_addedPassengers.clear();
+        m_addedEmails.clear();
+        if (!rows.isEmpty()) {
+            const WriteTold told = TakeBackUnsavedAccountRows(txtAccountID->text(), rows);
+            if (!told.written())
+                MsgBox(told.told, vbOKOnly | vbExclamation, QStringLiteral("Account Not Saved"));
+        }
+    }
+    QDialog::reject();
 }
 
 void frmAddAccount::cmdGetMap_Click()
@@ -706,8 +822,11 @@ void frmAddAccount::cmdAdd_Click()
         editor->txtCompany->setText(txtAccountID->text());
         editor->strSourceForm.clear();
     }
+    const QStringList before = GridKeys(CustomGrid1, 1);
     ShowWindow(name, ShowMode::Modal);
     LoadAccountPassengers();
+    if (gstrAccountEditMode == QLatin1String("A"))
+        NoteAdded(m_addedPassengers, before, GridKeys(CustomGrid1, 1));
 }
 
 void frmAddAccount::CustomGrid1_DblClick()
@@ -720,6 +839,8 @@ void frmAddAccount::CustomGrid1_DblClick()
     if (auto* editor = qobject_cast<frmAddPassPickupLoc*>(LoadWindow(name)))
         editor->strSourceForm.clear();
     ShowWindow(name, ShowMode::Modal);
+    // Its count moved on with the save: the tab's next action on it is guarded by that.
+    LoadAccountPassengers();
 }
 
 void frmAddAccount::cmdDelete_Click()
@@ -732,8 +853,10 @@ void frmAddAccount::cmdDelete_Click()
         QStringLiteral("the passenger %1")
             .arg(PassengerDisplayName(vb::Trim(CustomGrid1->TextMatrix(row, 3)),
                 vb::Trim(CustomGrid1->TextMatrix(row, 2)))));
-    if (DeletePassPickupRecord(seen) != PassPickupDelete::Cancelled)
-        LoadAccountPassengers();
+    if (MsgBox(MessageText(26), vbOKCancel | vbQuestion, MessageText(27)) != vbOK)
+        return;
+    DeletePassPickupRecord(seen);
+    LoadAccountPassengers();
 }
 
 void frmAddAccount::cmdAddEMail_Click()
@@ -744,8 +867,11 @@ void frmAddAccount::cmdAddEMail_Click()
     const QString name = QStringLiteral("frmAddAccountEmails");
     if (auto* editor = qobject_cast<frmAddAccountEmails*>(LoadWindow(name)))
         editor->txtCompany->setText(txtAccountID->text());
+    const QStringList before = GridKeys(CustomGrid2, 1);
     ShowWindow(name, ShowMode::Modal);
     LoadAccountEmails();
+    if (gstrAccountEditMode == QLatin1String("A"))
+        NoteAdded(m_addedEmails, before, GridKeys(CustomGrid2, 1));
 }
 
 void frmAddAccount::CustomGrid2_DblClick()
@@ -757,6 +883,7 @@ void frmAddAccount::CustomGrid2_DblClick()
     gstrEditRecordID = gstrEditEmailAddress;
     gstrEditEmailAccountID = txtAccountID->text();
     ShowWindow(QStringLiteral("frmAddAccountEmails"), ShowMode::Modal);
+    LoadAccountEmails();
 }
 
 void frmAddAccount::cmdDeleteEmail_Click()

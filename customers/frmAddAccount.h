@@ -8,8 +8,10 @@
 #include "queryresult.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -24,6 +26,10 @@ extern qint32 lngReservationNum;
 // An id that a reservation names but no account holds: an add takes exactly this id, with
 // the names handed over, whatever the numbering. "" for every other add.
 extern QString gstrAccountNewID;
+// The bill-to that a reservation editor shows, for an account it makes before the reservation
+// is saved: first and last name, address, city, province, postal code, telephone, fax,
+// e-mail and suite. Empty for every other add.
+extern QStringList gstrAccountBillTo;
 
 class CardTransaction;
 class QCheckBox;
@@ -109,13 +115,21 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A new account closed unsaved takes back what its tabs wrote under its id.
+    void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Form_Load();
     void OpeningInitialisation();
     bool FillFromAccount();
+    // Every named box's value (a text, a tick, a choice).
+    QHash<QWidget*, QString> BoxValues() const;
+    // After No to a save that lost: the record as stored now, the clerk's own changes on it.
+    void KeepTypedOverStored();
     void FillFromReservation();
+    // The bill-to cells in gstrAccountBillTo's order into the boxes.
+    void ApplyBillTo(const QStringList& cells);
     void PeekAccountNumber();
     bool SaveFields();
     // A save whose id was stored first: told; true when that row is this window's own add.
@@ -159,4 +173,9 @@ private:
     // An add whose answer was lost and whose row could not be read back: the next OK that
     // finds the id stored takes it as this window's.
     QString m_unconfirmedAdd;
+    // The passengers and e-mail addresses the tabs wrote while the account is not yet saved.
+    QStringList m_addedPassengers;
+    QStringList m_addedEmails;
+    bool m_saved = false;
+    QHash<QWidget*, QString> m_loadedBoxes; // BoxValues() as the account was loaded
 };

@@ -191,11 +191,13 @@ void frmLocations::cmdDelete_Click()
         MsgBox(MessageText(233), vbOKOnly, MessageText(21));
         return;
     }
-    const std::optional<SeenRowAction> done = DeleteRegion(SeenRowOf(QStringLiteral("Locations"),
-        { name }, CustomGrid1->TextMatrix(row, kRegionCountColumn),
-        QStringLiteral("region %1").arg(name)));
-    if (done && !done->written())
-        MsgBox(done->told, vbOKOnly | vbExclamation, MessageText(21));
+    if (MsgBox(RegionDeletePrompt(name), vbYesNo | vbQuestion, QStringLiteral("Confirm Delete"))
+        != vbYes)
+        return;
+    const SeenRowAction done = DeleteRegion(SeenRowOf(QStringLiteral("Locations"), { name },
+        CustomGrid1->TextMatrix(row, kRegionCountColumn), QStringLiteral("region %1").arg(name)));
+    if (!done.written())
+        MsgBox(done.told, vbOKOnly | vbExclamation, MessageText(21));
     cmdFetch_Click();
 }
 

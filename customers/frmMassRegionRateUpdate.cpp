@@ -195,9 +195,9 @@ void frmMassRegionRateUpdate::cmdOK_Click()
             vbYesNo | vbQuestion | vbDefaultButton2, MessageText(202))
         != vbYes)
         return;
-    QString error;
-    if (!ApplyGroupRateUpdate(percentage, entry, hourly, flat, regions, &error)) {
-        MsgBox(error, vbOKOnly | vbExclamation, MessageText(202));
+    if (const WriteTold told = ApplyGroupRateUpdate(percentage, entry, hourly, flat, regions);
+        !told.written()) {
+        MsgBox(told.told, vbOKOnly | vbExclamation, MessageText(202));
         return;
     }
     accept();

@@ -149,6 +149,11 @@ QString AccountDisplayName(const QString& lastName, const QString& firstName)
     return lastName + QStringLiteral(", ") + firstName;
 }
 
+QString AccountPrintedName(const QString& firstName, const QString& lastName)
+{
+    return (vb::Trim(firstName) + u' ' + vb::Trim(lastName)).trimmed();
+}
+
 bool AccountExists(const QString& accountId, QString& displayName, bool activeOnly)
 {
     if (!AccountRowExists(accountId, activeOnly).value_or(false))
@@ -600,6 +605,24 @@ QString PickAccount()
     gstrAccountID.clear();
     ShowWindow(QStringLiteral("frmAccounts"), ShowMode::Modal);
     return gstrAccountID;
+}
+
+WriteTold TakeBackUnsavedAccountRows(const QString& accountId, const QList<SeenRow>& rows)
+{
+    WriteUnit unit;
+    unit.guard(QStringLiteral("SELECT AccountID FROM Accounts WHERE AccountID = %1")
+                   .arg(SqlText(accountId)),
+        0, QStringLiteral("an account %1 is stored now").arg(accountId));
+    for (const SeenRow& row : rows)
+        unit.deleteSeen(row);
+    unit.commitOrAsk();
+    QStringList names;
+    for (const SeenRow& row : rows)
+        names << row.what;
+    return TellWrite(unit,
+        QStringLiteral("what was added for the unsaved account %1 (%2)")
+            .arg(accountId, names.join(QStringLiteral(", "))),
+        QStringLiteral("taken back"));
 }
 
 WriteUnit SetAccountActive(SeenRow& row, bool active)

@@ -10,6 +10,7 @@
 #include "queryresult.h"
 #include "recordversion.h"
 #include "seenrow.h"
+#include "unitwords.h"
 
 #include <QString>
 #include <QUrl>
@@ -22,6 +23,9 @@ class QLineEdit;
 
 // "LastName, FirstName", or FirstName alone when LastName is blank.
 QString AccountDisplayName(const QString& lastName, const QString& firstName);
+// "FirstName LastName", as the invoice and the aging print an account: either alone when
+// the other is blank.
+QString AccountPrintedName(const QString& firstName, const QString& lastName);
 
 // True when the account exists (with activeOnly, only when ActiveYN is not 'N'); then
 // displayName gets its display name, else it is left as it was. False also when the count
@@ -128,6 +132,11 @@ AccountDelete DeleteAccount(const SeenRow& row, bool permanent);
 // The list's Disable/Enable of the account as listed (ActiveYN), sent; after Done the row
 // holds its count now, so the list's next action on it is guarded by this write.
 WriteUnit SetAccountActive(SeenRow& row, bool active);
+
+// A new account cancelled: the passengers and e-mail addresses its tabs wrote under its id
+// (each row as the tabs list it) taken back in one unit, unless an account of that id is
+// stored now (an add whose answer was lost, or another station's): then all are kept.
+WriteTold TakeBackUnsavedAccountRows(const QString& accountId, const QList<SeenRow>& rows);
 
 // Opens the account list as the picker and waits: the AccountID picked, or "" when the list
 // was closed without a pick or is not available (which it says).

@@ -204,8 +204,6 @@ LostSave PassPickupLostSave(PassPickupKind kind, const QString& id, const QStrin
 PassPickupDelete DeletePassPickupRecord(const SeenRow& row)
 {
     // The row as the list read it: a save or delete made elsewhere since keeps the record.
-    if (MsgBox(MessageText(26), vbOKCancel | vbQuestion, MessageText(27)) != vbOK)
-        return PassPickupDelete::Cancelled;
     WriteUnit unit;
     unit.deleteSeen(row);
     const WriteUnit::Outcome outcome = unit.commitOrAsk();

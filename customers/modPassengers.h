@@ -79,11 +79,11 @@ KeyedVersion PassPickupVersion(const QString& id, const QueryResult& row);
 // After Changed: the record read again, told against the cells the editor loaded.
 LostSave PassPickupLostSave(PassPickupKind kind, const QString& id, const QStringList& loaded);
 
-// A passenger's or landmark's delete from a list, of the row as the list showed it: asked
-// (message 26), then deleted only while its count is the one listed (Changed: saved or
-// deleted on another station since it was listed, nothing deleted). Each outcome but Deleted
-// and Cancelled is told here.
-enum class PassPickupDelete { Deleted, Cancelled, Failed, Changed };
+// A passenger's or landmark's delete from a list, of the row as the list showed it (the
+// window asks first, message 26): deleted only while its count is the one listed (Changed:
+// saved or deleted on another station since it was listed, nothing deleted). Each outcome
+// but Deleted is told here.
+enum class PassPickupDelete { Deleted, Failed, Changed };
 PassPickupDelete DeletePassPickupRecord(const SeenRow& row);
 // The listed row of a passenger or landmark list: its record number and the list's count
 // cell (the lists' last column, PassPickupListCountSql, not shown), named in the clerk's words.

@@ -3,7 +3,6 @@
 #include "globals.h"
 #include "modTQOnline.h"
 #include "money.h"
-#include "msgbox.h"
 #include "recordversion.h"
 #include "sqltext.h"
 #include "vbruntime.h"
@@ -107,12 +106,8 @@ KeyedSave SaveRegion(
         QStringLiteral("Region = ") + SqlText(name), version);
 }
 
-std::optional<SeenRowAction> DeleteRegion(const SeenRow& row)
+SeenRowAction DeleteRegion(const SeenRow& row)
 {
-    const QString name = row.keyParts.value(0);
-    if (MsgBox(RegionDeletePrompt(name), vbYesNo | vbQuestion, QStringLiteral("Confirm Delete"))
-        != vbYes)
-        return std::nullopt;
     // Guarded by the count the list read with the row: a save made elsewhere since it was
     // listed, the question's wait included, keeps the region.
     return DeleteListedRow(row);
@@ -157,8 +152,8 @@ std::optional<std::vector<RegionRates>> ReadGroupRegions()
     return regions;
 }
 
-bool ApplyGroupRateUpdate(bool percentage, const QString& formatted, bool hourly, bool flat,
-    const std::vector<RegionRates>& read, QString* error)
+WriteTold ApplyGroupRateUpdate(bool percentage, const QString& formatted, bool hourly, bool flat,
+    const std::vector<RegionRates>& read)
 {
     WriteUnit unit;
     // Guards 1 to read.size(): each region's count, in the order read.
@@ -169,28 +164,18 @@ bool ApplyGroupRateUpdate(bool percentage, const QString& formatted, bool hourly
             + QString::number(read.size()),
         0, QStringLiteral("no region added"));
     unit.add(MassRateUpdateSQL(percentage, formatted, hourly, flat));
-    QString text;
-    switch (unit.commitOrAsk()) {
-    case WriteUnit::Outcome::Done:
-        return true;
-    case WriteUnit::Outcome::GuardFailed: {
+    unit.commitOrAsk();
+    WriteTold told = TellWrite(unit, QStringLiteral("the group rate update"),
+        QStringLiteral("applied"),
+        QStringLiteral("Close the window and look at the rates before applying it again."));
+    if (told.changedElsewhere()) {
         const int failed = unit.failedGuard();
-        text = QStringLiteral("No rate was changed: %1 was changed on another station since "
-                              "this window read the rates (another group update, perhaps). "
-                              "Close the window and look at the rates again.")
-                   .arg(failed >= 1 && failed <= int(read.size())
-                           ? QStringLiteral("region ") + read[failed - 1].region
-                           : QStringLiteral("the list of regions"));
-        break;
+        told.told = QStringLiteral("No rate was changed: %1 was changed on another station since "
+                                   "this window read the rates (another group update, perhaps). "
+                                   "Close the window and look at the rates again.")
+                        .arg(failed >= 1 && failed <= int(read.size())
+                                ? QStringLiteral("region ") + read[failed - 1].region
+                                : QStringLiteral("the list of regions"));
     }
-    case WriteUnit::Outcome::NoAnswer:
-        text = OnlineFailureMessage(QStringLiteral("The rates may or may not be changed."));
-        break;
-    default:
-        text = QStringLiteral("No rate was changed: ") + unit.error();
-        break;
-    }
-    if (error)
-        *error = text;
-    return false;
+    return told;
 }

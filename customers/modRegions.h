@@ -7,6 +7,7 @@
 #include "recordversion.h"
 #include "referreddelete.h"
 #include "seenrow.h"
+#include "unitwords.h"
 
 #include <QString>
 #include <optional>
@@ -37,10 +38,9 @@ struct StoredRegion {
 std::optional<StoredRegion> ReadRegion(const QString& name);
 // After Changed: the region read again, told against the rates the editor loaded.
 LostSave RegionLostSave(const QString& name, const QString& loadedRate, const QString& loadedFee);
-// Asks, then deletes the region as the list showed it (its count as listed: saved on another
-// station since, the question's wait included, nothing is deleted); nothing when the user
-// said No.
-std::optional<SeenRowAction> DeleteRegion(const SeenRow& row);
+// Deletes the region as the list showed it (its count as listed: saved on another station
+// since, the window's question's wait included, nothing is deleted).
+SeenRowAction DeleteRegion(const SeenRow& row);
 // What the user is told when a save was not carried out: the data service's reason after
 // the last request.
 QString RegionFailureText();
@@ -69,6 +69,6 @@ std::optional<std::vector<RegionRates>> ReadGroupRegions();
 QString MassRateUpdateSQL(bool percentage, const QString& formatted, bool hourly, bool flat);
 // The group update in one unit, only while every region is as read (its count) and no
 // region was added since: a second manager's update of the same rates is refused, not
-// applied twice. False with the clerk's words in error.
-bool ApplyGroupRateUpdate(bool percentage, const QString& formatted, bool hourly, bool flat,
-    const std::vector<RegionRates>& read, QString* error);
+// applied twice. Applied, refused (the clerk's words) or not known.
+WriteTold ApplyGroupRateUpdate(bool percentage, const QString& formatted, bool hourly, bool flat,
+    const std::vector<RegionRates>& read);

@@ -92,8 +92,10 @@ void PassPickupBrowser::cmdDelete_Click()
     const QString id = vb::LTrim(CustomGrid1->TextMatrix(row, 1));
     if (row <= 0 || id.isEmpty())
         return;
-    if (DeletePassPickupRecord(ListedRow(row)) != PassPickupDelete::Cancelled)
-        Search();
+    if (MsgBox(MessageText(26), vbOKCancel | vbQuestion, MessageText(27)) != vbOK)
+        return;
+    DeletePassPickupRecord(ListedRow(row));
+    Search();
 }
 
 void PassPickupBrowser::cmdPrint_Click()

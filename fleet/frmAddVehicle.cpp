@@ -31,6 +31,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -251,6 +252,9 @@ bool frmAddVehicle::SaveVehicle()
         return false;
     }
     SetBackColor(txtVehicleDescription, Qt::white);
+    // A code is kept without the blanks around it: "van1 " is the code "van1".
+    if (const QString code = vb::Trim(txtVehicleDescription->text()); code != txtVehicleDescription->text())
+        txtVehicleDescription->setText(code);
     if (!CheckWholeNumberBox(txtYear, QStringLiteral("The year"), 0, 9999)
         || !CheckWholeNumberBox(txtCapacity, QStringLiteral("The seating capacity"), 0, 9999)
         || !CheckNumberBox(txtMileage, QStringLiteral("The current mileage"))
@@ -335,11 +339,30 @@ bool frmAddVehicle::SaveVehicle()
 
 void frmAddVehicle::cmdOK_Click()
 {
-    if (SaveVehicle())
+    if (SaveVehicle()) {
+        m_storedBySave.reset();
         accept();
+    }
 }
 
 void frmAddVehicle::cmdCancel_Click()
 {
     reject();
+}
+
+void frmAddVehicle::reject()
+{
+    // A new vehicle that only the Service History tab's Save stored goes with Cancel.
+    if (const std::optional<qint64> count = std::exchange(m_storedBySave, std::nullopt)) {
+        const WriteTold told = TakeBackNewVehicle(txtVehicleID->text(),
+            WithoutApostrophes(txtVehicleDescription->text()), *count);
+        MsgBox(told.written()
+                ? QStringLiteral("Vehicle %1 was not added: Cancel took back the vehicle and the "
+                                 "service records its Service History tab had saved.")
+                      .arg(txtVehicleDescription->text())
+                : told.told + QStringLiteral(" The vehicle stays in the fleet."),
+            told.written() ? vbOKOnly | vbInformation : vbOKOnly | vbExclamation,
+            MessageText(21));
+    }
+    QDialog::reject();
 }

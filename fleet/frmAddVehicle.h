@@ -85,6 +85,7 @@ private:
     // The vehicle row written from the boxes (a new vehicle's id taken first when it has
     // none); false, with the reason told, when it was not.
     bool SaveVehicle();
+    void reject() override;
     // Takes the next vehicle id into the box; false (told) when the counter cannot be read.
     bool TakeVehicleId();
     // The mileage question waits until the click that left the box is over, so the click
@@ -107,4 +108,7 @@ private:
     std::optional<KeyedVersion> m_version;
     // The change count of the service record loaded in the service boxes; 0 for a new one.
     qint64 m_serviceVersion = 0;
+    // A new vehicle stored by the Service History tab's Save, not yet by OK: Cancel takes it
+    // back.
+    std::optional<qint64> m_storedBySave;
 };

@@ -227,8 +227,12 @@ void frmAddVehicle::SaveServiceRecord()
         return;
     // A record names its vehicle: a vehicle not yet stored is written first.
     const bool vehicleWritten = !VehicleIsStored();
-    if (vehicleWritten && !SaveVehicle())
-        return;
+    if (vehicleWritten) {
+        if (!SaveVehicle())
+            return;
+        // Its count as this save left it: a Cancel takes back only the vehicle as stored here.
+        m_storedBySave = StoredVehicleCount(txtVehicleID->text());
+    }
     record.vehicleId = txtVehicleID->text();
     record.serviceType = cboServiceType->currentText();
     record.details = txtDetails->text();
@@ -277,10 +281,8 @@ void frmAddVehicle::ScheduleFollowUp(const QDate& availableDate)
     followUp.serviceType = cboServiceType->currentText();
     followUp.status = QStringLiteral("Scheduled");
     followUp.availableDate = availableDate;
-    QString error;
-    if (!WriteServiceFollowUp(followUp, &error))
-        MsgBox(QStringLiteral("The next maintenance was not scheduled.\n\n") + error,
-            vbOKOnly | vbExclamation, MessageText(21));
+    if (const WriteTold told = WriteServiceFollowUp(followUp); !told.written())
+        MsgBox(told.told, vbOKOnly | vbExclamation, MessageText(21));
 }
 
 void frmAddVehicle::QueueMileageCheck()

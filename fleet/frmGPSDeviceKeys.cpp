@@ -128,11 +128,16 @@ bool frmGPSDeviceKeys::Form_Activate()
 {
     LoadListGrid(CustomGrid1, DeviceGridSQL(),
         { QStringLiteral("VendorID"), QStringLiteral("Driver"),
-            QStringLiteral("ASSIGNED DEVICE") });
+            QStringLiteral("ASSIGNED DEVICE"), QStringLiteral("API KEY") });
     CustomGrid1->setColWidth(0, 0);
     CustomGrid1->setColWidth(1, 0);
     CustomGrid1->setColWidth(2, 3000);
     CustomGrid1->setColWidth(3, 3000);
+    CustomGrid1->setColWidth(4, 0); // read to guard the save, not shown
+    m_readDevices.clear();
+    for (int row = 1; row < CustomGrid1->Rows(); ++row)
+        m_readDevices.insert(CustomGrid1->TextMatrix(row, 1),
+            { CustomGrid1->TextMatrix(row, 3), CustomGrid1->TextMatrix(row, 4) });
     const bool gridRead = CustomGrid1->LoadError().isEmpty();
 
     if (!httpclient::CheckConnection(installation::ServiceBase())) {
@@ -190,11 +195,18 @@ void frmGPSDeviceKeys::cmdSave_Click()
     for (int row = 1; row < CustomGrid1->Rows(); ++row) {
         const QString device = vb::Trim(CustomGrid1->TextMatrix(row, 3));
         // Rows without a device are written too: that clears them.
-        rows.append({ CustomGrid1->TextMatrix(row, 1), device, DeviceApiKey(m_devices, device) });
+        const QString driver = CustomGrid1->TextMatrix(row, 1);
+        const QPair<QString, QString> read = m_readDevices.value(driver);
+        rows.append({ driver, device, DeviceApiKey(m_devices, device), read.first, read.second });
     }
     // All at once: a device moved from one driver to another is never on both or on none.
-    if (!WriteToldDone(SaveDeviceAssignments(rows)))
+    const WriteTold saved = SaveDeviceAssignments(rows);
+    if (!WriteToldDone(saved)) {
+        // Changed on another station: the drivers and free devices as they are now.
+        if (saved.changedElsewhere() && !Form_Activate())
+            close();
         return;
+    }
     close();
 }
 

@@ -6,6 +6,8 @@
 #include "modGPSDevices.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QPair>
 
 class QLabel;
 class QLineEdit;
@@ -47,5 +49,7 @@ private:
     void Form_Load();
 
     GpsDeviceList m_devices;
+    // Each driver's device and API key as the grid read them, by VendorID.
+    QHash<QString, QPair<QString, QString>> m_readDevices;
     bool m_activated = false;
 };

@@ -64,7 +64,8 @@ QString DeviceGridSQL()
 {
     return QStringLiteral(
         "SELECT VendorID, LastName & ', ' & FirstName AS Driver, "
-        "UserDefinedRef2 AS [ASSIGNED DEVICE] FROM VendorMaster ORDER BY LastName");
+        "UserDefinedRef2 AS [ASSIGNED DEVICE], UserDefinedRef3 AS [API KEY] FROM VendorMaster "
+        "ORDER BY LastName");
 }
 
 QStringList UnassignedDeviceKeys(const GpsDeviceList& list, const QStringList& gridDevices)
@@ -101,13 +102,50 @@ QString DeviceAssignmentSQL(
         .arg(SqlText(deviceKey), SqlText(apiKey), SqlText(vendorId));
 }
 
+namespace {
+
+QString StoredTrimmed(const QString& column)
+{
+    return QStringLiteral("IIf(%1 Is Null, '', Trim(%1))").arg(column);
+}
+
+} // namespace
+
 WriteTold SaveDeviceAssignments(const QList<DeviceAssignment>& rows)
 {
-    WriteUnit unit;
+    // Only the rows changed here are written, each while it still holds what the window read,
+    // and a device given here is on no other driver then: another station's assignment of a
+    // driver this window did not touch is kept, and one of a driver it changed is told.
+    QList<const DeviceAssignment*> changed;
+    QStringList changedIds;
     for (const DeviceAssignment& row : rows)
-        unit.add(DeviceAssignmentSQL(row.vendorId, row.deviceKey, row.apiKey));
+        if (vb::Trim(row.deviceKey) != vb::Trim(row.readDevice)
+            || vb::Trim(row.apiKey) != vb::Trim(row.readApiKey)) {
+            changed << &row;
+            changedIds << SqlText(row.vendorId);
+        }
+    if (changed.isEmpty())
+        return { WriteUnit::Outcome::Done, {} };
+    WriteUnit unit;
+    for (const DeviceAssignment* row : changed) {
+        unit.guard(QStringLiteral("SELECT VendorID FROM VendorMaster WHERE VendorID = %1 AND %2 = %3 "
+                                  "AND %4 = %5")
+                       .arg(SqlText(row->vendorId), StoredTrimmed(QStringLiteral("UserDefinedRef2")),
+                           SqlText(vb::Trim(row->readDevice)),
+                           StoredTrimmed(QStringLiteral("UserDefinedRef3")),
+                           SqlText(vb::Trim(row->readApiKey))),
+            1, QStringLiteral("the device of driver %1 as listed").arg(row->vendorId));
+        unit.add(DeviceAssignmentSQL(row->vendorId, row->deviceKey, row->apiKey));
+    }
+    for (const DeviceAssignment* row : changed)
+        if (!vb::Trim(row->deviceKey).isEmpty())
+            unit.guard(QStringLiteral("SELECT VendorID FROM VendorMaster WHERE %1 = %2 AND VendorID "
+                                      "NOT IN (%3)")
+                           .arg(StoredTrimmed(QStringLiteral("UserDefinedRef2")),
+                               SqlText(vb::Trim(row->deviceKey)), changedIds.join(u',')),
+                0, QStringLiteral("device %1 on no other driver").arg(vb::Trim(row->deviceKey)));
     unit.commitOrAsk();
-    return TellWrite(unit, QStringLiteral("the device assignments"), QStringLiteral("saved"));
+    return TellWrite(unit, QStringLiteral("the list of device assignments"), QStringLiteral("saved"));
 }
 
 taskscheduler::EveryMinutesTask OstrandTask()

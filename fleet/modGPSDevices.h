@@ -39,9 +39,11 @@ QString DeviceAssignmentSQL(
 // One driver's row of the device window as it is saved.
 struct DeviceAssignment {
     QString vendorId, deviceKey, apiKey;
+    QString readDevice, readApiKey; // as the window read the row
 };
-// Every row in one unit: all written or none (a unit without an answer asked about once more
-// first); what was not written, or is not known to be, told in the clerk's words.
+// The rows changed since they were read, in one unit: all written or none (a unit without an
+// answer asked about once more first), each only while it is as read and with its device on
+// no other driver; what was not written, or is not known to be, told in the clerk's words.
 WriteTold SaveDeviceAssignments(const QList<DeviceAssignment>& rows);
 
 // The movement checker's task: every 5 minutes, the program beside this one.

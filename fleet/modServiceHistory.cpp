@@ -159,15 +159,14 @@ ServiceSave WriteServiceRecord(const ServiceRecord& record, bool adding, qint64 
     }
 }
 
-bool WriteServiceFollowUp(const ServiceRecord& followUp, QString* error)
+WriteTold WriteServiceFollowUp(const ServiceRecord& followUp)
 {
     WriteUnit unit;
     unit.add(ServiceInsertSQL(followUp));
-    if (unit.commitOrAsk() == WriteUnit::Outcome::Done)
-        return true;
-    if (error)
-        *error = UnitFailure(unit);
-    return false;
+    unit.commitOrAsk();
+    return TellWrite(unit, QStringLiteral("the next maintenance of vehicle %1").arg(followUp.vehicleId),
+        QStringLiteral("scheduled"),
+        QStringLiteral("Look at the vehicle's Service History once the service answers."));
 }
 
 SeenRowAction DeleteServiceRecordRow(const SeenRow& row)

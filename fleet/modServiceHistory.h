@@ -4,6 +4,7 @@
 // maintenance, a number of calendar months later, and the mileage past its interval.
 #include "referreddelete.h"
 #include "seenrow.h"
+#include "unitwords.h"
 
 #include <QDate>
 #include <QString>
@@ -58,8 +59,8 @@ struct ServiceSave {
     QString error;
 };
 ServiceSave WriteServiceRecord(const ServiceRecord& record, bool adding, qint64 loaded);
-// The follow-up of a saved record, a unit of one; false with the reason in error.
-bool WriteServiceFollowUp(const ServiceRecord& followUp, QString* error);
+// The follow-up of a saved record, a unit of one: scheduled, refused (why) or not known.
+WriteTold WriteServiceFollowUp(const ServiceRecord& followUp);
 // The delete of a record as the vehicle's service list showed it (ServiceGridSQL's count):
 // saved or deleted elsewhere since, nothing is deleted.
 SeenRowAction DeleteServiceRecordRow(const SeenRow& row);

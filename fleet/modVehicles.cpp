@@ -167,6 +167,36 @@ WriteUnit DeleteUnreferredVehicle(const SeenRow& row, const VehicleReferences& r
     return DeleteUnreferred(row, referrers);
 }
 
+WriteTold TakeBackNewVehicle(const QString& id, const QString& code, qint64 count)
+{
+    SeenRow vehicle { QStringLiteral("VehicleMaster"), { id }, count,
+        QStringLiteral("vehicle %1").arg(code) };
+    WriteUnit unit;
+    guardNone(unit, QStringLiteral("Reservations"), BookedWhere(QStringLiteral("cboVehicleType"), id, code),
+        QStringLiteral("a reservation books it"));
+    guardNone(unit, QStringLiteral("Invoices"), BookedWhere(QStringLiteral("VehicleID"), id, code),
+        QStringLiteral("a trip books it"));
+    unit.add(QStringLiteral("DELETE FROM VehicleServiceHistory WHERE ") + ServiceWhere(id));
+    unit.deleteSeen(vehicle);
+    unit.commitOrAsk();
+    return TellWrite(unit,
+        QStringLiteral("the vehicle %1 and the service records its Service History tab saved").arg(code),
+        QStringLiteral("taken back"));
+}
+
+std::optional<qint64> StoredVehicleCount(const QString& id)
+{
+    QueryResult row;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT ")
+            + RecordVersionOfSql(QStringLiteral("VehicleMaster"), QStringLiteral("Vehicle"))
+            + QStringLiteral(" FROM VehicleMaster WHERE ") + VehicleKeySQL(id),
+        row);
+    if (LastOnlineStatus() != OnlineStatus::Done || !row.HasRows())
+        return std::nullopt;
+    return ReadRecordVersion(row.Value(1, 1));
+}
+
 WriteUnit SetVehicleInactive(SeenRow& row)
 {
     return UpdateListedRow(row, QStringLiteral("Status = 0"));
@@ -195,7 +225,9 @@ namespace {
 
 QString CodeElsewhere(const QString& id, const QString& code)
 {
-    return QStringLiteral("Description = %1 AND Vehicle <> %2").arg(SqlText(code), SqlText(id));
+    // A code stored with blanks around it (an older row) is the same code.
+    return QStringLiteral("Trim(Description) = %1 AND Vehicle <> %2")
+        .arg(SqlText(vb::Trim(code)), SqlText(id));
 }
 
 // The bookings of the old code, while no other vehicle holds it.
@@ -233,9 +265,11 @@ std::optional<CodeBookings> ReadCodeBookings(const QString& id, const QString& c
 
 QString VehicleRenameQuestion(const QString& from, const QString& to, const CodeBookings& bookings)
 {
-    return QStringLiteral("The code %1 becomes %2: its %3 are renamed with it, so they stay "
-                          "booked on this vehicle.\n\nSave the new code?")
-        .arg(from, to, bookings.words());
+    const bool one = bookings.reservations + bookings.trips == 1;
+    return QStringLiteral("The code %1 becomes %2: its %3 %4 renamed with it, so %5 booked on "
+                          "this vehicle.\n\nSave the new code?")
+        .arg(from, to, bookings.words(), one ? QStringLiteral("is") : QStringLiteral("are"),
+            one ? QStringLiteral("it stays") : QStringLiteral("they stay"));
 }
 
 QString VehicleCodeTakenText(const QString& code, const QString& holder)

@@ -1,4 +1,5 @@
 #pragma once
+#include "unitwords.h"
 // The vehicle rows of VehicleMaster: the statements of the fleet list and of the vehicle
 // editor, built from the editor's texts. The id is a text column and is always quoted.
 #include "keyedsave.h"
@@ -56,6 +57,12 @@ std::optional<VehicleReferences> ReadVehicleReferences(const QString& id);
 // Deletes the vehicle as the list showed it, in one unit guarded by what was read: nothing
 // refers to it (DeleteUnreferred), and it is as listed.
 WriteUnit DeleteUnreferredVehicle(const SeenRow& row, const VehicleReferences& read);
+// A new vehicle that the Service History tab's Save stored, its editor cancelled: the vehicle
+// (at the count that save left) and its service records taken back in one unit, only while no
+// reservation or trip books it and nobody changed it since; told in the clerk's words.
+WriteTold TakeBackNewVehicle(const QString& id, const QString& code, qint64 count);
+// The vehicle's change count as stored now: nothing without an answer or a row.
+std::optional<qint64> StoredVehicleCount(const QString& id);
 // Sets the vehicle as listed inactive (Status 0), sent; after Done the row holds its count now.
 WriteUnit SetVehicleInactive(SeenRow& row);
 

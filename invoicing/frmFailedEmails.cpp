@@ -165,8 +165,9 @@ void frmFailedEmails::cmdResend_Click()
         rest.remove(MessageText(153));
         const qint32 reservation = vb::CLng(vb::Val(rest)).value_or(0);
         // The editor opens on the address typed; one not stored is told first.
-        if (QString error; !StoreReservationBillToEmail(reservation, txtEmailEdit->text(), &error))
-            MsgBox(error, vbOKOnly | vbExclamation, MessageText(21));
+        if (const WriteTold told = StoreReservationBillToEmail(reservation, txtEmailEdit->text());
+            !told.written())
+            MsgBox(told.told, vbOKOnly | vbExclamation, MessageText(21));
         RunCommand(QStringLiteral("EditReservation"), { reservation });
     }
     RefreshGrid();

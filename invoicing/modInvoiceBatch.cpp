@@ -99,7 +99,7 @@ using RunHandled = std::function<void(const QString&, bool, const InvoiceRunResu
 
 QString AccountLineOf(const BatchAccount& a)
 {
-    return a.accountId + QStringLiteral(" - ") + a.lastName + u' ' + a.firstName;
+    return a.accountId + QStringLiteral(" - ") + AccountPrintedName(a.firstName, a.lastName);
 }
 
 // The progress of the month's batch, with Stop; shown once the batch passes a second.
@@ -350,8 +350,8 @@ QString BatchPeriodLine(const QString& fromText, const QString& toText)
 
 QString BatchAccountLine(const QueryResult& account)
 {
-    return account.Value(1, 1) + QStringLiteral(" - ") + account.Value(1, 2) + u' '
-        + account.Value(1, 3);
+    return account.Value(1, 1) + QStringLiteral(" - ")
+        + AccountPrintedName(account.Value(1, 3), account.Value(1, 2));
 }
 
 void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidget* parent,

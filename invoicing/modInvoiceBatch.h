@@ -18,7 +18,8 @@ inline const QString kActivityLog = QStringLiteral("Accounts With Activity.htm")
 
 // Message 216, " ", from, two blanks, message 171, two blanks, to.
 QString BatchPeriodLine(const QString& fromText, const QString& toText);
-// An account row of GetAccount: AccountID, " - ", LastName, " ", FirstName.
+// An account row of GetAccount: AccountID, " - ", FirstName, " ", LastName, the names in
+// the order the invoice prints them.
 QString BatchAccountLine(const QueryResult& account);
 
 // What a batch is given. run holds the period as typed and the choices (past number, shown

@@ -624,6 +624,20 @@ SeenRow frmBrowseReservations::listedRow(int r) const
         CellNumber(CustomGrid1->TextMatrix(r, 12)));
 }
 
+void frmBrowseReservations::TellRefusalAsStored(int r, const QString& done, QString& words)
+{
+    QStringList listed, captions;
+    for (int c = 1; c <= 15; ++c) {
+        listed << CustomGrid1->TextMatrix(r, c);
+        captions << CustomGrid1->TextMatrix(0, c);
+    }
+    const DisplayOptions display = CurrentDisplayOptions();
+    if (const std::optional<QString> told = ListedReservationRefusal(
+            CellNumber(CustomGrid1->TextMatrix(r, 1)), done, listed, captions,
+            display.appDateFormat, display.standardTime))
+        words = *told;
+}
+
 void frmBrowseReservations::DeleteSelectedReservation()
 {
     const int r = selectedRow();
@@ -633,7 +647,12 @@ void frmBrowseReservations::DeleteSelectedReservation()
         return;
     QString words;
     // A row that is still stored, or may be, stays in the list.
-    if (DeleteReservation(listedRow(r), &words) != ListedAction::Done) {
+    if (const ListedAction done = DeleteReservation(listedRow(r), &words);
+        done != ListedAction::Done) {
+        if (done == ListedAction::Changed) {
+            TellRefusalAsStored(r, QStringLiteral("deleted"), words);
+            RefreshReservationGrid();
+        }
         setPanelText(1, words);
         MsgBox(words, vbOKOnly | vbExclamation, MessageText(23));
         return;
@@ -663,6 +682,25 @@ void frmBrowseReservations::SettleReservation()
     if (HasCancelDate(CustomGrid1->TextMatrix(r, 14))
         && MsgBox(MessageText(2), vbYesNo | vbQuestion, MessageText(3)) != vbYes)
         return;
+    // The row as it is now, before any editor opens: changed since it was listed, or not
+    // readable, no trip editor opens on it.
+    const std::optional<bool> asListed = ReservationStillAsListed(listed);
+    if (!asListed || !*asListed) {
+        QString told = asListed
+            ? QStringLiteral("Reservation %1 was not settled: it was changed on another station "
+                             "since it was listed.")
+                  .arg(CellNumber(CustomGrid1->TextMatrix(r, 1)))
+            : QStringLiteral("Reservation %1 was not settled, and no trip was opened: %2")
+                  .arg(CellNumber(CustomGrid1->TextMatrix(r, 1)))
+                  .arg(OnlineFailureReason());
+        if (asListed) {
+            TellRefusalAsStored(r, QStringLiteral("settled"), told);
+            RefreshReservationGrid();
+        }
+        setPanelText(1, told);
+        MsgBox(told, vbOKOnly | vbExclamation, MessageText(23));
+        return;
+    }
     lngReserv = CellNumber(CustomGrid1->TextMatrix(r, 1));
     gstrTripEditMode = QStringLiteral("R") + QString::number(lngReserv);
     gReservationToSettle = listed;
@@ -696,10 +734,12 @@ void frmBrowseReservations::DispatchSelectedReservation()
         driver);
     if (!driver.IsNoAnswer() && (!listed.isValid() || driver.IsNoRows()
             || ReadRecordVersion(driver.Value(1, 2)) != listed.count)) {
-        const QString told = QStringLiteral("Reservation %1 was not dispatched: it was changed or "
-                                            "deleted on another station since it was listed. "
-                                            "Read the list again to see it.")
-                                 .arg(id);
+        QString told = QStringLiteral("Reservation %1 was not dispatched: it was changed or "
+                                      "deleted on another station since it was listed. "
+                                      "Read the list again to see it.")
+                           .arg(id);
+        TellRefusalAsStored(r, QStringLiteral("dispatched"), told);
+        RefreshReservationGrid();
         setPanelText(2, told);
         MsgBox(told, vbOKOnly | vbExclamation, MessageText(23));
         return;

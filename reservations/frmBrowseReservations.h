@@ -95,6 +95,9 @@ public:
     void EditSelectedReservation();
     void CopySelectedReservation();
     void DeleteSelectedReservation();
+    // A refused action on row r told against the row as stored now (words kept when it
+    // cannot be read again).
+    void TellRefusalAsStored(int r, const QString& done, QString& words);
     void SettleReservation();
     void DispatchSelectedReservation();
     void PrintGreetSignForSelected();

@@ -236,6 +236,8 @@ private:
     void ApplyBoardPick();
     // The save step on the boxes, with what it normalised written back; no question, no close.
     SaveOutcome SaveFromWindow();
+    // The vehicle and driver lists read again, what the boxes show kept.
+    void RefillVehicleAndDriverLists();
     void SendConfirmationFromToolbar();
     // The window as it prints (no toolbar, no buttons, the confirmation number shown) or back
     // as it works.
@@ -261,6 +263,10 @@ private:
     QString m_lapsedAnswer; // the answer the last save set back, for the message
     QString m_unreadReason;
     QString m_billToUnread; // the account whose bill-to look-up got no answer
+    // What the account chosen (or the row loaded with one) put in each bill-to box: another
+    // account replaces it, while a box the clerk typed keeps its text.
+    QStringList m_billToFilled = QStringList(10);
+    QList<QLineEdit*> BillToBoxes() const;
     QString m_recipient;
     QStringList m_passengerTexts = QStringList(4);
     std::vector<QString> m_regionRates; // position i at i - 1

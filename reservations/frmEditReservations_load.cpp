@@ -285,6 +285,14 @@ void frmEditReservations::ShowRecord()
     const QString status = col("UserDefinedRef11");
     cboStatus->setEditText(Trim(status).isEmpty() ? MessageText(151) : status);
     cboEmail->setEditText(Text1[9]->text());
+    // A booking of an account shows that account's bill-to: choosing another replaces it. A
+    // walk-in's (or a web order's without an account) was typed and stays.
+    m_billToFilled = QStringList(10);
+    if (!vb::Trim(txtAccountID->text()).isEmpty() && txtAccountID->text() != QLatin1String("N/A")) {
+        const QList<QLineEdit*> boxes = BillToBoxes();
+        for (int c = 0; c < 10; ++c)
+            m_billToFilled[c] = boxes[c]->text();
+    }
 
     if (display.standardTime) {
         // A row without a time shows the half of the row above (AM at the top), never an

@@ -109,10 +109,17 @@ bool frmEditReservations::AccountOnFileForSave()
         gstrAccountNewID = account;
         gstrAccountFirstName = Text1[1]->text();
         gstrAccountLastName = Text1[2]->text();
+        // The whole bill-to as shown, the e-mail too: the reservation is not saved yet.
+        gstrAccountBillTo = { Text1[1]->text(), Text1[2]->text(), Text1[3]->text(),
+            Text1[4]->text(), Text1[5]->text(), Text1[6]->text(), Text1[7]->text(),
+            Text1[8]->text(),
+            cboEmail->currentText().isEmpty() ? Text1[9]->text() : cboEmail->currentText(),
+            txtSuite->text() };
         const qint32 settling = std::exchange(lngReservationNum, 0);
         ShowWindow(QStringLiteral("frmAddAccount"), ShowMode::Modal);
         lngReservationNum = settling;
         gstrAccountNewID.clear();
+        gstrAccountBillTo.clear();
         chosen = gstrAccountID;
     } else if (answer == vbNo) {
         chosen = PickAccount();

@@ -75,6 +75,12 @@ void frmEditReservations::txtToll_LostFocus()
         txtToll->setText(text);
 }
 
+QList<QLineEdit*> frmEditReservations::BillToBoxes() const
+{
+    return { Text1[1], Text1[2], Text1[3], txtSuite, Text1[4], Text1[5], Text1[6], Text1[7],
+        Text1[8], Text1[9] };
+}
+
 void frmEditReservations::FillBillToFromAccount()
 {
     const QString account = txtAccountID->text();
@@ -97,17 +103,23 @@ void frmEditReservations::FillBillToFromAccount()
     }
     // The account exists when a record came back, even one without a first name.
     if (row.Columns() >= 10 && !row.IsRowLimit()) {
-        QLineEdit* boxes[] = { Text1[1], Text1[2], Text1[3], txtSuite, Text1[4], Text1[5], Text1[6],
-            Text1[7], Text1[8], Text1[9] };
+        const QList<QLineEdit*> boxes = BillToBoxes();
         for (int c = 0; c < 10; ++c) {
-            if (!Blank(boxes[c]->text()))
+            const QString shown = boxes[c] == Text1[9] && !cboEmail->currentText().isEmpty()
+                ? cboEmail->currentText()
+                : boxes[c]->text();
+            // Typed for this booking: kept. Blank, or what the previous account put there:
+            // the account now chosen fills it, blank where it has nothing.
+            if (!Blank(shown) && shown != m_billToFilled[c])
                 continue;
             boxes[c]->setText(row.Value(1, c + 1));
+            m_billToFilled[c] = boxes[c]->text();
             if (boxes[c] == Text1[9])
                 cboEmail->setEditText(Text1[9]->text());
         }
         return;
     }
+    m_billToFilled = QStringList(10);
     for (int i = 0; i <= 8; ++i)
         Text1[i]->clear();
     if (cboEmail->currentText().isEmpty())

@@ -6,6 +6,7 @@
 #include "frmEditReservations.h"
 #include "modDateFunctions.h"
 #include "modDispatchAnswer.h"
+#include "modMainLists.h"
 #include "modMessages.h"
 #include "modPassengers.h"
 #include "modReservationChecks.h"
@@ -147,6 +148,10 @@ SaveOutcome frmEditReservations::SaveFromWindow()
     settings.appDateFormat = CurrentDisplayOptions().appDateFormat;
     settings.conflictIsError = option::DateConflictErrType();
     settings.permitValidation = option::EnablePermitValidation();
+    settings.saveOverConflict = [](const QString& finding) {
+        return MsgBox(finding + QStringLiteral("\n\n") + MessageText(198), vbYesNo, MessageText(199))
+            == vbYes;
+    };
     m_lapsedAnswer.clear();
     m_lastSave = ReservationSave::Failed;
     const SaveOutcome out
@@ -157,6 +162,13 @@ SaveOutcome frmEditReservations::SaveFromWindow()
                   created.isEmpty() ? QStringLiteral("Order Created") : created);
               const QString answer = saved.UserDefinedRef11;
               saved.UserDefinedRef11 = status;
+              // A vehicle or driver taken from the lists is guarded to be on file still.
+              const auto listed = [](const QComboBox* box, const QString& value) {
+                  const int at = box->findText(value, Qt::MatchFixedString);
+                  return at > 0 ? value : QString();
+              };
+              m_seen.vehicleOnFile = listed(cboVehicleType, saved.cboVehicleType);
+              m_seen.driverOnFile = listed(cboDriverID, saved.DriverID);
               m_lastSave = SaveReservation(saved, m_seen, error);
               if (m_lastSave != ReservationSave::Saved) {
                   if (m_lastSave == ReservationSave::NoAnswer)
@@ -194,9 +206,25 @@ SaveOutcome frmEditReservations::SaveFromWindow()
     if (out.captionChanged)
         lblErrors->setText(m_lastSave == ReservationSave::NoAnswer ? m_unansweredText : out.caption);
     lblErrors->setVisible(out.labelVisible);
-    if (!out.saved && m_lastSave == ReservationSave::Changed)
+    if (!out.saved && m_lastSave == ReservationSave::Changed) {
+        // A vehicle or driver renamed elsewhere is offered under its new name.
+        RefillVehicleAndDriverLists();
         MsgBox(lblErrors->text(), vbOKOnly | vbExclamation, MessageText(21));
+    }
     return out;
+}
+
+void frmEditReservations::RefillVehicleAndDriverLists()
+{
+    const QString vehicle = cboVehicleType->currentText();
+    const QString driver = cboDriverID->currentText();
+    cboVehicleType->clear();
+    cboVehicleTypeEXT->clear();
+    FillVehicles(cboVehicleType, cboVehicleTypeEXT);
+    cboDriverID->clear();
+    FillEmployeeDrivers(cboDriverID);
+    cboVehicleType->setEditText(vehicle);
+    cboDriverID->setEditText(driver);
 }
 
 void frmEditReservations::ConnectCheckHandlers()

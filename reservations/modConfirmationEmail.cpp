@@ -138,7 +138,9 @@ QString ConfirmationBody(const ReservationRow& row, const QString& companyTitle,
         b += MessageText(179) + "<br><br>" + listed + "<br>";
     if (!BlankText(row.txtSpecialInstructions))
         b += MessageText(184) + "<br><br>" + Esc(row.txtSpecialInstructions.trimmed()) + "<br><br>";
-    b += MessageText(185) + (title.isEmpty() ? QStringLiteral(",") : ", <br>" + title);
+    // A closing needs a name under it: without the company's title there is none.
+    if (!title.isEmpty())
+        b += MessageText(185) + ", <br>" + title;
     return "<table border=0><tr bgcolor=#5555FF><td align=left></td><td height=100 "
            "valign=middle align=center><font color=#FFFFFF size=4><b>"
         + MessageText(160) + QString::number(row.ID)

@@ -276,8 +276,8 @@ ScheduleFindings FindScheduleConflicts(const ScheduleJob& job, const QString& ap
     return found;
 }
 
-CheckResult CheckScheduleConflicts(
-    const ScheduleJob& job, bool errorSetting, const QString& appDateFormat)
+CheckResult CheckScheduleConflicts(const ScheduleJob& job, bool errorSetting,
+    const QString& appDateFormat, const SaveOverConflict& saveAnyway)
 {
     CheckResult result;
     if (IsDriverPlaceholder(job.driver) && IsVehiclePlaceholder(job.vehicle))
@@ -301,12 +301,7 @@ CheckResult CheckScheduleConflicts(
         return result;
     result.labelVisible = true;
     result.caption = found.caption();
-    if (errorSetting)
-        result.stop = true;
-    else
-        result.stop = MsgBox(result.caption + QStringLiteral("\n\n") + MessageText(198), vbYesNo,
-                          MessageText(199))
-            != vbYes;
+    result.stop = errorSetting || !saveAnyway || !saveAnyway(result.caption);
     return result;
 }
 
@@ -415,7 +410,7 @@ SaveOutcome ValidateAndSaveReservation(EditorSaveValues& values, const SaveSetti
     const CheckResult conflicts
         = CheckScheduleConflicts({ row.EventDate, row.txtPickupTime1, row.FinalDismiss, row.ID,
                                      row.cboVehicleType, row.DriverID },
-            settings.conflictIsError, settings.appDateFormat);
+            settings.conflictIsError, settings.appDateFormat, settings.saveOverConflict);
     out.captionChanged = conflicts.labelChanged;
     out.caption = conflicts.caption;
     out.labelVisible = conflicts.labelVisible;

@@ -88,10 +88,14 @@ struct CheckResult {
     QString caption; // the error label's caption when labelChanged
     bool labelChanged = false;
 };
+// The window's question whether to save over a finding (the finding's words given); true:
+// save anyway.
+using SaveOverConflict = std::function<bool(const QString& finding)>;
 // The whole check with its setting: with errorSetting a finding stops the save, otherwise
-// question 198 asks whether to save anyway. A check that failed stops the save and says why.
-CheckResult CheckScheduleConflicts(
-    const ScheduleJob& job, bool errorSetting, const QString& appDateFormat);
+// saveAnyway decides (none given: the save stops). A check that failed stops the save and
+// says why.
+CheckResult CheckScheduleConflicts(const ScheduleJob& job, bool errorSetting,
+    const QString& appDateFormat, const SaveOverConflict& saveAnyway = {});
 
 // ---- Operator permit ----
 
@@ -124,6 +128,7 @@ struct SaveSettings {
     QString appDateFormat = QStringLiteral("MM/DD/YYYY");
     bool conflictIsError = false; // chkDateConflictErrType
     bool permitValidation = false; // chkEnablePermitValidation
+    SaveOverConflict saveOverConflict; // the editor's question 198
 };
 
 struct SaveOutcome {

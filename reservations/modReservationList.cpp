@@ -2,8 +2,10 @@
 
 #include <QTime>
 
+#include "globals.h"
 #include "modDateFunctions.h"
 #include "modTQOnline.h"
+#include "queryresult.h"
 #include "recordversion.h"
 #include "sqltext.h"
 #include "vbruntime.h"
@@ -285,4 +287,35 @@ QString RecordCountText(int gridRows, const QString& firstCell)
 {
     const int count = firstCell.isEmpty() ? 0 : gridRows - 1;
     return QStringLiteral("Number of Records: ") + QString::number(count);
+}
+
+std::optional<QString> ListedReservationRefusal(qint32 id, const QString& done,
+    const QStringList& listedCells, const QStringList& captions, const QString& appDateFormat,
+    bool standardTime)
+{
+    QueryResult row;
+    GetOnlineRecords(gstrCompanyID,
+        ReservationListColumns(appDateFormat) + QStringLiteral(" FROM Reservations WHERE ID = ")
+            + QString::number(id),
+        row);
+    if (LastOnlineStatus() != OnlineStatus::Done || row.IsNoAnswer())
+        return std::nullopt;
+    const QString head = QStringLiteral("Reservation %1 was not %2").arg(id).arg(done);
+    const QString tail = QStringLiteral(" Nothing was %1; the list now shows what is stored.")
+                             .arg(done == QLatin1String("dispatched") ? QStringLiteral("sent")
+                                                                      : QStringLiteral("written"));
+    if (row.IsNoRows())
+        return head + QStringLiteral(": it was deleted on another station since it was listed.") + tail;
+    QStringList stored;
+    for (int c = 1; c <= 15; ++c)
+        stored << row.Value(1, c);
+    if (standardTime)
+        stored[6] = ConvertDBTimeToStandard(stored[6], true);
+    const QString changes
+        = ChangedFields(captions.mid(0, 15), listedCells.mid(0, 15), stored);
+    if (changes.isEmpty())
+        return head + QStringLiteral(": it was saved on another station since it was listed "
+                                     "(nothing the list shows changed).") + tail;
+    return head + QStringLiteral(": since it was listed, on another station, ") + changes
+        + QLatin1Char('.') + tail;
 }

@@ -88,3 +88,12 @@ QString DispatchOutcomeText(
 // "Number of Records: n" for a grid of rows (heading row included) whose first cell is
 // firstCell.
 QString RecordCountText(int gridRows, const QString& firstCell);
+
+// A listed reservation whose action was refused, told against the row as stored now: done
+// names the action ("deleted"); listedCells and captions are the list's row and headings
+// (columns 1 to 15; the pickup in 12-hour form when standardTime, as the list shows it). "Reservation 12 was not deleted: since it was listed, on another station,
+// Driver (now \"Bob\"). ..."; deleted, or changed only where the list shows nothing, said so;
+// nothing when the row could not be read again.
+std::optional<QString> ListedReservationRefusal(qint32 id, const QString& done,
+    const QStringList& listedCells, const QStringList& captions, const QString& appDateFormat,
+    bool standardTime);

@@ -4,7 +4,9 @@
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
 #include "modTQOnline.h"
+#include "recordversion.h"
 #include "reservationcolumns.h"
+#include "seenrow.h"
 #include "sqltext.h"
 #include "unitwords.h"
 #include "vbruntime.h"
@@ -358,6 +360,15 @@ void SetError(QString* error, const QString& text)
 WriteUnit SaveUnit(const ReservationRow& row, const ReservationSeen& seen, const QString& stamp)
 {
     WriteUnit unit;
+    if (!seen.vehicleOnFile.isEmpty())
+        unit.guard(QStringLiteral("SELECT TOP 1 Vehicle FROM VehicleMaster WHERE Description = ")
+                + SqlText(seen.vehicleOnFile),
+            1, QStringLiteral("the vehicle %1").arg(seen.vehicleOnFile));
+    if (!seen.driverOnFile.isEmpty())
+        unit.guard(QStringLiteral("SELECT TOP 1 VendorID FROM VendorMaster WHERE SearchType = 'E' "
+                                  "AND FirstName & ' ' & LastName = ")
+                + SqlText(seen.driverOnFile),
+            1, QStringLiteral("the driver %1").arg(seen.driverOnFile));
     const QString where = QStringLiteral("SELECT ID FROM Reservations WHERE ID = ") + Int(row.ID);
     if (seen.exists)
         unit.guard(where + QStringLiteral(" AND ") + ReservationVersionSql() + QStringLiteral(" = ")
@@ -371,6 +382,19 @@ WriteUnit SaveUnit(const ReservationRow& row, const ReservationSeen& seen, const
         unit.add(sql);
     unit.add(VersionQuery(row.ID));
     return unit;
+}
+
+// The vehicle or driver whose guard refused the save, in the clerk's words; "" for another.
+QString ChosenNoLongerOnFile(const WriteUnit& unit, const ReservationSeen& seen)
+{
+    int k = 0;
+    for (const QString* chosen : { &seen.vehicleOnFile, &seen.driverOnFile }) {
+        if (chosen->isEmpty())
+            continue;
+        if (unit.failedGuard() == ++k)
+            return unit.failedGuardWhy();
+    }
+    return {};
 }
 
 QString SaveOutcomeText(const WriteUnit& unit, qint32 id)
@@ -443,6 +467,16 @@ ReservationSave SaveReservation(ReservationRow& row, ReservationSeen& seen, QStr
         seen.version = unit.value(unit.count());
         return ReservationSave::Saved;
     case WriteUnit::Outcome::GuardFailed:
+        if (const QString gone = ChosenNoLongerOnFile(unit, seen); !gone.isEmpty()) {
+            SetError(error,
+                QStringLiteral("%1, chosen for reservation %2, is no longer on file under that "
+                               "name; it was renamed or removed on another station since this "
+                               "editor read its lists. What you typed is kept: choose it again "
+                               "from the list, then Save.")
+                    .arg(gone)
+                    .arg(row.ID));
+            return ReservationSave::Changed;
+        }
         SetError(error,
             (seen.exists
                     ? QStringLiteral("Reservation %1 was changed or deleted on another station "
@@ -523,15 +557,12 @@ bool LoadReservation(qint32 id, ReservationRow& row)
     return true;
 }
 
-bool StoreReservationBillToEmail(qint32 id, const QString& email, QString* error)
+WriteTold StoreReservationBillToEmail(qint32 id, const QString& email)
 {
     const WriteUnit unit = WriteUnit::sendOne(QStringLiteral("UPDATE Reservations SET "
                                                              "txtBillToEmail = ")
         + SqlText(email) + QStringLiteral(" WHERE ID = ") + QString::number(id));
-    if (unit.outcome() == WriteUnit::Outcome::Done)
-        return true;
-    SetError(error, UnitOutcomeText(unit, QStringLiteral("the address of reservation %1").arg(id)));
-    return false;
+    return TellWrite(unit, QStringLiteral("the address of reservation %1").arg(id));
 }
 
 SeenRow gReservationToSettle;
@@ -550,6 +581,20 @@ SeenRow ReservationAsListed(qint32 id, const QString& countCell, qint32 tripShow
     return row;
 }
 
+std::optional<bool> ReservationStillAsListed(const SeenRow& listed)
+{
+    QueryResult row;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT ")
+            + RecordVersionOfSql(QStringLiteral("Reservations"), QStringLiteral("CStr(ID)"))
+            + QStringLiteral(" FROM Reservations WHERE ") + SeenRowWhere(listed)
+            + (listed.state.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(listed.state)),
+        row);
+    if (LastOnlineStatus() != OnlineStatus::Done || row.IsNoAnswer())
+        return std::nullopt;
+    return listed.isValid() && row.HasRows() && ReadRecordVersion(row.Value(1, 1)) == listed.count;
+}
+
 ListedAction ListedActionOf(WriteUnit::Outcome outcome)
 {
     switch (outcome) {
@@ -566,14 +611,15 @@ ListedAction DeleteReservation(const SeenRow& listed, QString* words)
 {
     WriteUnit unit;
     unit.deleteSeen(listed);
-    const WriteUnit::Outcome outcome = unit.commit();
+    // A delete no send of which reached the service is told as not sent, not as unknown.
+    const WriteUnit::Outcome outcome = unit.commitOrAsk();
     SetError(words,
         outcome == WriteUnit::Outcome::Done
             ? QString()
             : SeenRowRefusal(unit, listed, QStringLiteral("deleted"),
                   QStringLiteral("Read the list again once the service answers to see whether "
                                  "it is still there.")));
-    return ListedActionOf(outcome);
+    return unit.seenRowChanged() ? ListedAction::Changed : ListedActionOf(outcome);
 }
 
 ListedAction StoreConfirmationStatus(

@@ -6,6 +6,7 @@
 #include "queryresult.h"
 #include "reservationcolumns.h"
 #include "seenrow.h"
+#include "unitwords.h"
 #include "writeunit.h"
 
 #include <QDate>
@@ -82,6 +83,11 @@ struct ReservationSeen {
     bool exists = false;
     QString version;
     std::optional<WriteUnit> unanswered; // a save sent without an answer
+    // The vehicle and the driver as the editor's lists or pickers offered them (empty: typed
+    // or none): the save is refused while either is no longer on file under that name, as
+    // when another station renamed or removed it since the lists were read.
+    QString vehicleOnFile;
+    QString driverOnFile;
 
     // A new number (no row yet), or the row read with its version.
     static ReservationSeen NoRow() { return Read(false, {}); }
@@ -118,8 +124,8 @@ bool ReadReservationSeen(qint32 id, ReservationSeen& seen);
 void AdoptReservationStatus(qint32 id, ReservationSeen& seen, const QString& savedStatus);
 
 // Stores the bill-to address typed for a mail sent again (the failed-mail queue), a unit of
-// one; false with the clerk's words in error when it was not written.
-bool StoreReservationBillToEmail(qint32 id, const QString& email, QString* error);
+// one: written, refused or not known, in the clerk's words when not written.
+WriteTold StoreReservationBillToEmail(qint32 id, const QString& email);
 
 int ReservationVersionColumn();
 // The query of LoadReservationRecord.
@@ -144,8 +150,13 @@ extern SeenRow gReservationToSettle;
 
 // What an action on a listed row came to, as its window tells it: done; not done (changed
 // since it was listed, or refused by the service); or not known (no answer came).
-enum class ListedAction { Done, NotDone, NotKnown };
+// Changed: refused because the row is no longer as listed (DeleteReservation only).
+enum class ListedAction { Done, NotDone, NotKnown, Changed };
 ListedAction ListedActionOf(WriteUnit::Outcome outcome);
+
+// Whether the reservation is still as the list showed it (its count, and the trip it named or
+// none): nothing when the service did not answer.
+std::optional<bool> ReservationStillAsListed(const SeenRow& listed);
 
 // Deletes the reservation only while it is as the list showed it (at its count, settled or
 // not as shown): one settled, answered by its driver or changed on another station since is

@@ -130,15 +130,15 @@ void frmAddUser::cmdOK_Click()
         txtUserID->selectAll();
         return;
     }
-    QString why;
-    if (known ? !ChangeUserPassword(user, hashed, &why)
-              : !AddUserWithoutRights(user, hashed, &why)) {
-        MsgBox(why, vbOKOnly | vbCritical, MessageText(21));
+    const WriteTold saved
+        = known ? ChangeUserPassword(user, hashed) : AddUserWithoutRights(user, hashed);
+    if (!saved.written()) {
+        MsgBox(saved.told, vbOKOnly | vbCritical, MessageText(21));
         return;
     }
     if (known)
         MsgBox(QStringLiteral("The password of %1 was changed.").arg(user),
-            vbOKOnly | vbInformation, MessageText(21));
+            vbOKOnly | vbInformation, windowTitle());
     strNewUser = user;
     accept();
 }

@@ -98,11 +98,15 @@ void frmMenus::Form_Load()
 void frmMenus::FillUsers()
 {
     Combo1->clear();
-    GetOnlineRecords(gstrCompanyID, QStringLiteral("SELECT UserID FROM UserMaster ORDER BY UserID"),
-        gastrQueryResult);
+    m_listedPasswords.clear();
+    // The stored password (never shown) tells the user as listed from one made again since.
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT UserID, Password FROM UserMaster ORDER BY UserID"), gastrQueryResult);
     if (!gastrQueryResult.IsNoRows() && !gastrQueryResult.IsRowLimit()) {
-        for (int row = 1; row <= gastrQueryResult.Rows(); ++row)
+        for (int row = 1; row <= gastrQueryResult.Rows(); ++row) {
             Combo1->addItem(gastrQueryResult.Value(row, 1));
+            m_listedPasswords.insert(gastrQueryResult.Value(row, 1), gastrQueryResult.Value(row, 2));
+        }
     }
     Combo1->setCurrentIndex(-1);
 }
@@ -266,9 +270,12 @@ void frmMenus::cmdDeleteUser_Click()
         return;
     if (MsgBox(MessageText(26), vbYesNo, MessageText(27)) != vbYes)
         return;
-    QString why;
-    if (!DeleteUserWithRights(user, &why)) {
-        ShowNotSaved(why);
+    const WriteTold deleted = DeleteUserWithRights(user, m_listedPasswords.value(user));
+    if (!deleted.written()) {
+        ShowNotSaved(deleted.told);
+        // Changed since it was listed: the list as it is now.
+        if (deleted.changedElsewhere())
+            ShowUsers(user);
         return;
     }
     MsgBox(MessageText(237) + QLatin1Char(' ') + user + QLatin1Char(' ') + MessageText(238),

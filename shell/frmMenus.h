@@ -3,6 +3,7 @@
 #include "modUserRights.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -53,4 +54,5 @@ private:
     void ShowUsers(const QString& user);
     void SelectUser(int index);
     QString SelectedUser() const;
+    QHash<QString, QString> m_listedPasswords; // each listed user's stored password
 };

@@ -545,7 +545,9 @@ void frmOptions::Form_Load()
     }
     if (vb::Trim(txtBaseCountry->text()).isEmpty())
         txtBaseCountry->setText(GetUserLocaleInfo(6));
-    txtCurrencySymbol->setText(GetLocaleString(20));
+    // The company's currency, once stored, wins over this computer's locale.
+    if (!IsStoredSettingValue(FindSettingValue(QStringLiteral("txtCurrencySymbol"))))
+        txtCurrencySymbol->setText(GetLocaleString(20));
     ApplyMerchantProcessorRule();
     txtSMSStatus_Change();
     txtSMSTaskPC_Change();
@@ -671,8 +673,16 @@ bool frmOptions::SaveOptions()
         const auto was = m_shown.constFind(name);
         return was != m_shown.cend() ? std::optional<QString>(*was) : loaded(name);
     };
-    const QList<OnlineSetting> changed = ChangedSettings(SettingsToSave(MarkedSettings()), shown);
-    const OptionsApply applied = SaveChangedOptions(changed, loaded);
+    const QList<OnlineSetting> marked = SettingsToSave(MarkedSettings());
+    const QList<OnlineSetting> changed = ChangedSettings(marked, shown);
+    // What the window shows for an option never stored is what every reader must find.
+    QList<OnlineSetting> defaults;
+    for (const OnlineSetting& setting : marked)
+        if (!loaded(setting.name)
+            && std::none_of(changed.cbegin(), changed.cend(),
+                [&](const OnlineSetting& c) { return c.name == setting.name; }))
+            defaults.append(setting);
+    const OptionsApply applied = SaveChangedOptions(changed, loaded, defaults);
     if (applied.outcome == OptionsApply::Outcome::Changed) {
         const bool take = MsgBox(OptionsChangedQuestion(applied,
                                      [this](const QString& name) { return OptionCaption(name); }),
@@ -699,6 +709,13 @@ bool frmOptions::SaveOptions()
     }
     for (const OnlineSetting& setting : changed)
         m_saved.insert(setting.name, setting.value);
+    // A default another station stored first is the one in force: shown, as it is stored.
+    for (const OnlineSetting& stored : applied.defaultsStored) {
+        m_saved.insert(stored.name, stored.value);
+        m_shown.insert(stored.name, stored.value);
+        if (QWidget* control = findChild<QWidget*>(stored.name); control && IsStoredSettingValue(stored.value))
+            SetControlValue(control, control->property("tag").toString(), stored.value);
+    }
     SetRegistryValue(ProgramKeyPath(), QStringLiteral("txtLocationDB"), gstrCompanyID);
     return true;
 }

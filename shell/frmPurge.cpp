@@ -159,8 +159,8 @@ void frmPurge::cmdPurge_Click()
     if (MsgBox(PurgeQuestion(cutoffText, account), vbYesNo | vbQuestion, MessageText(202)) != vbYes)
         return;
 
-    if (QString error; PurgeTripsAndReservations(cutoff, account, &error))
+    if (const WriteTold told = PurgeTripsAndReservations(cutoff, account); told.written())
         MsgBox(MessageText(262), vbOKOnly | vbInformation, MessageText(218));
     else
-        MsgBox(error, vbOKOnly | vbCritical, MessageText(218));
+        MsgBox(told.told, vbOKOnly | vbCritical, MessageText(218));
 }

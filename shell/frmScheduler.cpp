@@ -6,6 +6,7 @@
 #include "modDateFunctions.h"
 #include "modGetSystemInfo.h"
 #include "modMessages.h"
+#include "modPellmarkSetup.h"
 #include "modRegistry.h"
 #include "modStoredSettings.h"
 #include "modTQOnline.h"
@@ -166,11 +167,30 @@ void frmScheduler::Form_Load()
     // A state that is not a whole number from 0 to 2 leaves the box as it was.
     if (const auto state = vb::CInt(settings.responseEmails); state && *state >= 0 && *state <= 2)
         chkReceiveDriverAck->setCheckState(static_cast<Qt::CheckState>(*state));
-    cmdStart->setEnabled(true);
-    cmdStop->setEnabled(true);
     TranslateForm(this, gstrLanguage);
-    lblSchedulerStatus->clear();
-    txtPellmarkPC->clear();
+    ShowPellmarkState(ReadPellmarkState());
+}
+
+void frmScheduler::ShowPellmarkState(const PellmarkState& state)
+{
+    const bool elsewhere = state.running && !state.computer.isEmpty()
+        && state.computer != GetMachineName();
+    // Started here or not at all: this computer may start or stop it; started on another
+    // computer: only that one stops it, and none starts a second.
+    cmdStart->setEnabled(!state.running);
+    cmdStop->setEnabled(!elsewhere);
+    txtPellmarkPC->setText(state.running ? state.computer : QString());
+    if (!state.known)
+        ShowStatus(QStringLiteral("Whether the reminder runs could not be read: %1")
+                       .arg(OnlineFailureReason()),
+            QColor(255, 0, 0));
+    else if (elsewhere)
+        ShowStatus(QStringLiteral("The reminder runs on %1; to stop it, stop it there.").arg(state.computer),
+            QColor(0, 160, 0));
+    else if (state.running)
+        ShowStatus(MessageText(266), QColor(0, 255, 0));
+    else
+        lblSchedulerStatus->clear();
 }
 
 void frmScheduler::ShowStatus(const QString& text, const QColor& colour)
@@ -237,6 +257,17 @@ void frmScheduler::cmdStart_Click()
 {
     if (!TypedReminderTime() || !TypedDefaultAddress())
         return;
+    // Read again: another station may have started it since this window opened.
+    const PellmarkState state = ReadPellmarkState();
+    if (state.running && !state.computer.isEmpty() && state.computer != GetMachineName()) {
+        ShowPellmarkState(state);
+        MsgBox(QStringLiteral("The reminder was not started: it already runs on %1, where it was "
+                              "started and where it can be stopped. A second one would send the "
+                              "drivers every reminder twice.")
+                   .arg(state.computer),
+            vbOKOnly | vbExclamation, windowTitle());
+        return;
+    }
     cmdSave_Click();
     if (!CreatePellmarkTask())
         return;
@@ -266,9 +297,10 @@ void frmScheduler::RecordPellmarkStatus(bool running)
 {
     // Every station shows where the reminder runs by these: one not recorded is told, or a
     // second station could start a reminder of its own and the drivers get two.
-    WriteTold told = SaveStoredSetting(ProgramKeyPath(), QStringLiteral("Pellmark_Status"),
-        running ? QStringLiteral("ON") : QStringLiteral("OFF"));
-    if (told.written())
+    WriteTold told = running ? ClaimPellmarkReminder(GetMachineName())
+                             : SaveStoredSetting(ProgramKeyPath(),
+                                   QStringLiteral("Pellmark_Status"), QStringLiteral("OFF"));
+    if (told.written() && !running)
         told = SaveStoredSetting(ProgramKeyPath(), QStringLiteral("Pellmark_PC"),
             running ? GetMachineName() : QString());
     if (!told.written())
@@ -289,7 +321,26 @@ bool frmScheduler::CreatePellmarkTask()
             vbOKOnly | vbExclamation, windowTitle());
         return false;
     }
-    RecordPellmarkStatus(true);
+    // Two stations started at once: the one whose record came second takes its task back.
+    if (const WriteTold claimed = ClaimPellmarkReminder(GetMachineName()); claimed.changedElsewhere()) {
+        const taskscheduler::Outcome deleted = taskscheduler::DeleteTask(QStringLiteral("Pellmark"));
+        const PellmarkState state = ReadPellmarkState();
+        ShowPellmarkState(state);
+        MsgBox(QStringLiteral("The reminder was not started: another station started it on %1 "
+                              "meanwhile.%2")
+                   .arg(state.computer.isEmpty() ? QStringLiteral("its computer") : state.computer,
+                       deleted ? QString()
+                               : QStringLiteral(" This computer's task could not be taken back "
+                                                "(%1): stop it here.")
+                                     .arg(deleted.error)),
+            vbOKOnly | vbExclamation, windowTitle());
+        return false;
+    } else if (!claimed.written()) {
+        MsgBox(QStringLiteral("The reminder was started on this computer, but the other stations "
+                              "may not show it: %1")
+                   .arg(claimed.told),
+            vbOKOnly | vbExclamation, windowTitle());
+    }
     txtPellmarkPC->setText(GetMachineName());
     return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "modPellmarkSetup.h"
 // "Pellmark Setup": the dispatch e-mail settings ('DI' rows) that Pellmark reads, and the
 // start and stop of its daily task. The scheduled tasks of both companion programs are
 // defined here; the options window starts and stops the Harkline one.
@@ -59,6 +60,8 @@ protected:
 private:
     void Form_Load();
     void ShowStatus(const QString& text, const QColor& colour);
+    // Where the reminder runs, and the Start and Stop that this computer may use.
+    void ShowPellmarkState(const PellmarkState& state);
     // The reminder time of the box; none, with the box marked and the reason shown, when
     // it is no time.
     std::optional<QTime> TypedReminderTime();

@@ -98,16 +98,15 @@ QString UnpaidDriversSQL(const QDate& today)
 {
     const QDate first = FirstOfPreviousMonth(today);
     const QDate last = first.addMonths(1).addDays(-1);
-    // Payables rows are compared up to the first of this month, so one created late on the
-    // last day, with a time, still counts as paid.
+    // Paid is what last month's trips carry: a commission payable made in this month for them
+    // pays them, and a ledger line of last month for older trips does not.
     return QStringLiteral(
         "SELECT DISTINCT FirstName & ' ' & LastName AS DriverName FROM VendorMaster "
-        "WHERE NOT EXISTS (SELECT Payee FROM APLedger WHERE APLedger.Payee = VendorMaster.VendorID "
-        "AND APLedger.DateCreated >= %1 AND APLedger.DateCreated < %2) "
-        "AND FirstName & ' ' & LastName IN (SELECT DriverID FROM Invoices "
-        "WHERE [Date] BETWEEN %3 AND %4) ORDER BY FirstName & ' ' & LastName")
-        .arg(SqlDate(first), SqlDate(last.addDays(1)), first.toString(QStringLiteral("yyyyMMdd")),
-            last.toString(QStringLiteral("yyyyMMdd")));
+        "WHERE EXISTS (SELECT OrderNum FROM Invoices WHERE Invoices.DriverID = "
+        "VendorMaster.FirstName & ' ' & VendorMaster.LastName AND Invoices.[Date] BETWEEN %1 AND "
+        "%2 AND (Invoices.CommissionPaymentID = 0 OR Invoices.CommissionPaymentID IS NULL)) "
+        "ORDER BY FirstName & ' ' & LastName")
+        .arg(first.toString(QStringLiteral("yyyyMMdd")), last.toString(QStringLiteral("yyyyMMdd")));
 }
 
 SystemNotices GatherSystemNotices(const QDate& today)

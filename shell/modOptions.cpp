@@ -63,6 +63,9 @@ QString MaxMessageLengthText(const QString& text)
 
 QString SmsFromPhoneText(const QString& text)
 {
+    // A number in its international form keeps the "+" it begins with.
+    if (text == QLatin1String("+"))
+        return text;
     if (!text.isEmpty() && !text.back().isDigit())
         return text.left(text.size() - 1);
     return text;
@@ -154,7 +157,8 @@ std::optional<QueryResult> StoredSettings()
 } // namespace
 
 OptionsApply SaveChangedOptions(const QList<OnlineSetting>& changed,
-    const std::function<std::optional<QString>(const QString& name)>& loaded)
+    const std::function<std::optional<QString>(const QString& name)>& loaded,
+    const QList<OnlineSetting>& defaults)
 {
     OptionsApply result;
     WriteUnit unit;
@@ -183,14 +187,36 @@ OptionsApply SaveChangedOptions(const QList<OnlineSetting>& changed,
             + QStringLiteral(", '')"));
         written.append(setting);
     }
-    if (written.isEmpty()) {
+    QList<OnlineSetting> defaulted;
+    for (const OnlineSetting& setting : defaults) {
+        const std::optional<QString> value = SettingValueStored(setting);
+        if (!value || vb::Trim(*value).isEmpty())
+            continue;
+        unit.add(SqlInsertIfMissing(QStringLiteral("INSERT INTO UserDefinedCodes (System, Code, "
+                                                   "Description1, Description2) VALUES ('RG', ")
+                + SqlText(setting.name) + QStringLiteral(", ") + SqlText(*value)
+                + QStringLiteral(", '')"),
+            QStringLiteral("UserDefinedCodes"), SettingWhere(setting.name)));
+        defaulted.append(setting);
+    }
+    if (written.isEmpty() && defaulted.isEmpty()) {
         result.outcome = OptionsApply::Outcome::Saved;
         return result;
     }
     switch (unit.commitOrAsk()) {
-    case WriteUnit::Outcome::Done:
+    case WriteUnit::Outcome::Done: {
         result.outcome = OptionsApply::Outcome::Saved;
+        if (defaulted.isEmpty())
+            return result;
+        // Unread, the window keeps what it shows; the next Apply's guards still hold.
+        const std::optional<QueryResult> stored = StoredSettings();
+        for (const OnlineSetting& setting : defaulted) {
+            const std::optional<QString> now
+                = stored ? StoredSetting(*stored, setting.name) : std::nullopt;
+            result.defaultsStored.append({ setting.tag, setting.name, now.value_or(setting.value) });
+        }
         return result;
+    }
     case WriteUnit::Outcome::GuardFailed: {
         // Every option of this Apply that another station changed, read again.
         const std::optional<QueryResult> stored = StoredSettings();

@@ -23,7 +23,8 @@ QString WholePagesText(const QString& text);
 QString FtpSubdirectoryText(const QString& text);
 // Leaving the SMS length limit: "0" (no limit) when empty, otherwise as typed.
 QString MaxMessageLengthText(const QString& text);
-// Every change of the sender's phone: a last character that is not a digit is dropped.
+// Every change of the sender's phone: a last character that is not a digit is dropped, but
+// for a "+" that begins the number.
 QString SmsFromPhoneText(const QString& text);
 
 // "Default", then -12 .. 0 as plain numbers and +1 .. +13 with their sign.
@@ -65,9 +66,16 @@ struct OptionsApply {
     QList<OnlineSetting> storedElsewhere;
     QStringList loadedValues;
     QString error; // Failed: the clerk's words
+    // Saved: each default given, with the value stored for it now (another station's first
+    // Apply may have stored its own before).
+    QList<OnlineSetting> defaultsStored;
 };
+// defaults: what the window shows for options never stored and not changed here (its own
+// defaults), each stored only where no row of the option exists: a value another station
+// stored first is kept and is no change to tell.
 OptionsApply SaveChangedOptions(const QList<OnlineSetting>& changed,
-    const std::function<std::optional<QString>(const QString& name)>& loaded);
+    const std::function<std::optional<QString>(const QString& name)>& loaded,
+    const QList<OnlineSetting>& defaults = {});
 // What the window asks after Changed: those options (caption(name), the value now stored),
 // and whether to take their stored values (Yes) or keep what was typed (No).
 QString OptionsChangedQuestion(

@@ -17,16 +17,13 @@ PurgeStatements PurgeSql(const QDate& cutoff, const QString& accountId)
     return sql;
 }
 
-bool PurgeTripsAndReservations(const QDate& cutoff, const QString& accountId, QString* error)
+WriteTold PurgeTripsAndReservations(const QDate& cutoff, const QString& accountId)
 {
     const PurgeStatements sql = PurgeSql(cutoff, accountId);
     WriteUnit unit;
     unit.add(sql.trips);
     unit.add(sql.reservations);
-    if (unit.commit() == WriteUnit::Outcome::Done)
-        return true;
-    if (error)
-        *error = UnitOutcomeText(unit, QStringLiteral("the purge"), QStringLiteral("completed"),
-            QStringLiteral("Purging again once the service answers deletes nothing twice."));
-    return false;
+    unit.commit();
+    return TellWrite(unit, QStringLiteral("the purge"), QStringLiteral("completed"),
+        QStringLiteral("Purging again once the service answers deletes nothing twice."));
 }

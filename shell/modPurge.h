@@ -1,6 +1,8 @@
 #pragma once
 // The purge: the trips and reservations up to and including a cut-off day, of every account
 // or of one, deleted together.
+#include "unitwords.h"
+
 #include <QDate>
 #include <QString>
 
@@ -12,6 +14,6 @@ struct PurgeStatements {
 };
 PurgeStatements PurgeSql(const QDate& cutoff, const QString& accountId);
 
-// Both deletes in one unit, all or nothing; false with the clerk's words in error when it was
-// not written.
-bool PurgeTripsAndReservations(const QDate& cutoff, const QString& accountId, QString* error);
+// Both deletes in one unit, all or nothing: completed, refused or not known, in the clerk's
+// words when not completed.
+WriteTold PurgeTripsAndReservations(const QDate& cutoff, const QString& accountId);

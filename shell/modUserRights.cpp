@@ -271,14 +271,6 @@ bool RightsEntryOffered(const QString& level1, const QString& level2, const QWid
 namespace {
 
 // what and done name the change for the clerk's words when it did not go through.
-bool CommitUsersUnit(WriteUnit& unit, const QString& what, const QString& done, QString* error)
-{
-    if (unit.commitOrAsk() == WriteUnit::Outcome::Done)
-        return true;
-    if (error)
-        *error = UnitOutcomeText(unit, what, done);
-    return false;
-}
 
 } // namespace
 
@@ -338,36 +330,43 @@ RightsSave SaveUserRightRows(const QString& user, const UserRightsAsRead& read,
     return changed ? RightsSave::Changed : RightsSave::NotSaved;
 }
 
-bool DeleteUserWithRights(const QString& user, QString* error)
+WriteTold DeleteUserWithRights(const QString& user, const QString& listedPassword)
 {
     WriteUnit unit;
-    unit.add(QStringLiteral("DELETE FROM UserMaster WHERE UserID = ") + SqlText(user));
+    unit.guard(QStringLiteral("DELETE FROM UserMaster WHERE UserID = %1 AND Password = %2")
+                   .arg(SqlText(user), SqlText(listedPassword)),
+        1, QStringLiteral("deleted, made again or given another password since the list was read"));
     unit.add(QStringLiteral("DELETE FROM UserSecurity WHERE UserID = ") + SqlText(user));
-    return CommitUsersUnit(unit, QStringLiteral("user %1").arg(user), QStringLiteral("deleted"), error);
+    unit.commitOrAsk();
+    return TellWrite(unit, QStringLiteral("user %1").arg(user), QStringLiteral("deleted"));
 }
 
-bool AddUserWithoutRights(const QString& user, const QString& storedPassword, QString* error)
+WriteTold AddUserWithoutRights(const QString& user, const QString& storedPassword)
 {
     WriteUnit unit;
-    unit.add(QStringLiteral("INSERT INTO UserMaster VALUES (%1, %2, ' ', ' ', ' ')")
-                 .arg(SqlText(user), SqlText(storedPassword)));
+    unit.guard(SqlInsertIfMissing(QStringLiteral("INSERT INTO UserMaster VALUES (%1, %2, ' ', ' ', ' ')")
+                                      .arg(SqlText(user), SqlText(storedPassword)),
+                   QStringLiteral("UserMaster"), QStringLiteral("UserID = ") + SqlText(user)),
+        1, QStringLiteral("another station added a user %1 first").arg(user));
     unit.add(QStringLiteral("DELETE FROM UserSecurity WHERE UserID = ") + SqlText(user));
     // The administrator keeps every right.
     if (user != u"ADMIN")
         unit.add(QStringLiteral("INSERT INTO UserSecurity (UserID, MenuID, AccessYN) SELECT %1, "
                                 "MenuID, 'N' FROM Menus")
                      .arg(SqlText(user)));
-    return CommitUsersUnit(unit, QStringLiteral("user %1").arg(user), QStringLiteral("added"), error);
+    unit.commitOrAsk();
+    return TellWrite(unit, QStringLiteral("user %1").arg(user), QStringLiteral("added"));
 }
 
-bool ChangeUserPassword(const QString& user, const QString& storedPassword, QString* error)
+WriteTold ChangeUserPassword(const QString& user, const QString& storedPassword)
 {
     WriteUnit unit;
     unit.guard(QStringLiteral("UPDATE UserMaster SET Password = %1 WHERE UserID = %2")
                    .arg(SqlText(storedPassword), SqlText(user)),
         1, QStringLiteral("user %1 was deleted on another station").arg(user));
-    return CommitUsersUnit(
-        unit, QStringLiteral("the password of user %1").arg(user), QStringLiteral("changed"), error);
+    unit.commitOrAsk();
+    return TellWrite(
+        unit, QStringLiteral("the password of user %1").arg(user), QStringLiteral("changed"));
 }
 
 QString NormalizedUserId(const QString& typed)

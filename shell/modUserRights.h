@@ -1,4 +1,5 @@
 #pragma once
+#include "unitwords.h"
 // Users and their menu rights: the administrator check before every login, the rights of
 // the logged-in user applied to the main window, and the one check that every way of
 // opening a window asks (menu, toolbar, overview, start window).
@@ -73,12 +74,16 @@ enum class RightsSave {
 // unseen; a user deleted goes with its rights. Other than Saved, the clerk's words in error.
 RightsSave SaveUserRightRows(const QString& user, const UserRightsAsRead& read,
     const QList<qint16>& menuIds, const QList<bool>& marked, QString* error);
-bool DeleteUserWithRights(const QString& user, QString* error);
+// The user as the list read it (its stored password, never shown, tells the row: a user
+// deleted and made again, or given another password, since is another row): deleted with its
+// rights, else nothing written and told.
+WriteTold DeleteUserWithRights(const QString& user, const QString& listedPassword);
 // A new user with its stored password and a row 'N' for every catalogue entry, so that
 // nobody has a right before the administrator gives it (ADMIN gets no rows: every right).
-bool AddUserWithoutRights(const QString& user, const QString& storedPassword, QString* error);
+// Only where no user of the id is stored: one added meanwhile on another station is told.
+WriteTold AddUserWithoutRights(const QString& user, const QString& storedPassword);
 // Sets the stored password of a user who exists (guarded: one row).
-bool ChangeUserPassword(const QString& user, const QString& storedPassword, QString* error);
+WriteTold ChangeUserPassword(const QString& user, const QString& storedPassword);
 
 // A user id as typed, as it is stored and looked up: without the blanks around it, in
 // capitals. The login and the users window both read typed ids through it.

@@ -153,12 +153,18 @@ void frmEdit::StoredTripSetup()
         chkAirport->setChecked(col(1) == u"1");
         SetRateLabelForFlatRate();
     });
+    // "Trip #", the number and "Details", a blank between each however the texts end.
+    const auto tabCaption = [](const QString& number) {
+        return QStringList { MessageText(127).trimmed(), number, MessageText(128).trimmed() }
+            .join(u' ')
+            .trimmed();
+    };
     if (TripListSelection::dblCopyTripNo > 0) {
-        SSTab1->setTabText(0, MessageText(127) + QStringLiteral("0") + MessageText(128));
+        SSTab1->setTabText(0, tabCaption(QStringLiteral("0")));
         gstrTripEditMode = QStringLiteral("A");
         TripListSelection::dblCopyTripNo = 0;
     } else {
-        SSTab1->setTabText(0, MessageText(127) + col(2) + MessageText(128));
+        SSTab1->setTabText(0, tabCaption(col(2)));
         m_opened = OpenedTrip(trip);
     }
     if (vb::Val(invoiceNum) != 0) {

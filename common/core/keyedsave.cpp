@@ -96,13 +96,22 @@ QString SaveOverNextText()
 
 QString KeyedSaveFailureText(const QString& what, const KeyedVersion* version, KeyedSave outcome)
 {
+    // The reason is a sentence of its own: its full stop is not doubled.
+    QString reason = OnlineFailureReason().trimmed();
+    while (reason.endsWith(u'.'))
+        reason.chop(1);
+    QString subject = what;
+    if (!subject.isEmpty())
+        subject[0] = subject[0].toLower();
     if (version && version->unanswered)
-        return QStringLiteral("%1 may not have been saved: %2. The next OK first asks the data "
-                              "service whether it was, so nothing is written twice.")
-            .arg(what, OnlineFailureReason());
+        return QStringLiteral("It is not known whether %1 was saved: no answer came from the data "
+                              "service (%2). The next OK first asks the data service whether it "
+                              "was, so nothing is written twice.")
+            .arg(subject, reason);
     if (outcome == KeyedSave::NotKnown)
-        return QStringLiteral("%1 may or may not have been saved: %2. Look for it once the data "
-                              "service answers, before saving it again.")
-            .arg(what, OnlineFailureReason());
-    return QStringLiteral("%1 was not saved: %2.").arg(what, OnlineFailureReason());
+        return QStringLiteral("It is not known whether %1 was saved: no answer came from the data "
+                              "service (%2). Look for it once the data service answers, before "
+                              "saving it again.")
+            .arg(subject, reason);
+    return QStringLiteral("%1 was not saved: %2.").arg(what, reason);
 }

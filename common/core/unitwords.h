@@ -24,6 +24,8 @@ struct WriteTold {
     QString told; // empty when written
     bool written() const { return outcome == WriteUnit::Outcome::Done; }
     bool notKnown() const { return outcome == WriteUnit::Outcome::NoAnswer; }
+    // Refused by a guard: what was read changed on another station since.
+    bool changedElsewhere() const { return outcome == WriteUnit::Outcome::GuardFailed; }
 };
 WriteTold TellWrite(const WriteUnit& unit, const QString& what,
     const QString& done = QStringLiteral("saved"), const QString& afterNoAnswer = {});

@@ -1,4 +1,5 @@
 #include "Tessalin.h"
+#include "boxscreen.h"
 #include "companyfixture.h"
 #include "companystatements.h"
 #include "customerwindows.h"
@@ -7,6 +8,9 @@
 #include "faultproxy.h"
 #include "frmAccounts.h"
 #include "frmAddAccount.h"
+#include "frmAddAccountEmails.h"
+#include "frmAddPassPickupLoc.h"
+#include "modaldriver.h"
 #include "globals.h"
 #include "installation.h"
 #include "modAccounts.h"
@@ -488,6 +492,88 @@ private Q_SLOTS:
         QCOMPARE(grid->TextMatrix(1, 1), QString("501"));
         QCOMPARE(Value("SELECT COUNT(*) FROM PassPickupLocation WHERE PassengerID = '502'"),
             QString("0"));
+        delete w;
+    }
+
+    // Customers > Add, a traveller and an alternate e-mail added on the tabs, Cancel: what
+    // the tabs wrote under the unsaved account's number is taken back, so the next account
+    // given that number opens with empty tabs. An account of the number stored meanwhile
+    // keeps them, told.
+    void aCancelledNewAccountTakesBackWhatItsTabsWrote_data()
+    {
+        QTest::addColumn<bool>("storedMeanwhile");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("an account of the number stored meanwhile") << true;
+    }
+    void aCancelledNewAccountTakesBackWhatItsTabsWrote()
+    {
+        QFETCH(bool, storedMeanwhile);
+        SetAutoNumbering(true);
+        QPointer<frmAddAccount> w = OpenEditor("A");
+        const QString id = w->txtAccountID->text();
+        OnNextModal([](QDialog* d) {
+            auto* editor = qobject_cast<frmAddPassPickupLoc*>(d);
+            QVERIFY(editor);
+            editor->txtLastName->setText("Vale");
+            editor->txtFirstName->setText("Ida");
+            editor->cmdOK->click();
+        });
+        w->cmdAdd->click();
+        QCOMPARE(w->CustomGrid1->Rows(), 2);
+        OnNextModal([](QDialog* d) {
+            auto* editor = qobject_cast<frmAddAccountEmails*>(d);
+            QVERIFY(editor);
+            editor->txtEmail->setText("ida@vale.test");
+            editor->cmdOK->click();
+        });
+        w->cmdAddEMail->click();
+        QCOMPARE(w->CustomGrid2->Rows(), 2);
+        const QString rowsOfTheId = "SELECT (SELECT COUNT(*) FROM PassPickupLocation WHERE "
+                                    "Company = '" + id + "') + (SELECT COUNT(*) FROM "
+                                    "AccountEmails WHERE AccountID = '" + id + "')";
+        QCOMPARE(Value(rowsOfTheId), QString("2"));
+        if (storedMeanwhile) {
+            AddEditorAccount(id, "Y");
+            msgbox::QueueAnswer(vbOK);
+        } else {
+            SaveWindowScreen(w, "newaccount-tabrows-beforecancel");
+        }
+        w->cmdCancel->click();
+        QVERIFY(Closed(w));
+        QCOMPARE(Value(rowsOfTheId), QString(storedMeanwhile ? "2" : "0"));
+        if (storedMeanwhile) {
+            QCOMPARE(msgbox::Shown().size(), 1);
+            QVERIFY2(msgbox::ShownPrompts().constFirst().contains("an account " + id + " is stored now"),
+                qPrintable(msgbox::ShownPrompts().join('\n')));
+            SaveBoxScreen(nullptr, "newaccount-cancel-storedmeanwhile");
+            Run("DELETE FROM PassPickupLocation WHERE Company = '" + id + "'");
+            Run("DELETE FROM AccountEmails WHERE AccountID = '" + id + "'");
+            Run("DELETE FROM Accounts WHERE AccountID = '" + id + "'");
+            return;
+        }
+        QCOMPARE(msgbox::Shown().size(), 0);
+        w = OpenEditor("A");
+        QCOMPARE(w->txtAccountID->text(), id);
+        QVERIFY(w->CustomGrid1->Rows() < 2 || w->CustomGrid1->TextMatrix(1, 1).isEmpty());
+        QVERIFY(w->CustomGrid2->Rows() < 2 || w->CustomGrid2->TextMatrix(1, 1).isEmpty());
+        w->cmdCancel->click();
+    }
+
+    // A new account's number cannot be read with the service stopped: said in words, with
+    // no counter's internal name, and the ID box is offered for typing.
+    void noNumberOfferedIsSaidInWords()
+    {
+        SetAutoNumbering(true);
+        service.stop();
+        QPointer<frmAddAccount> w = OpenEditor("A");
+        QVERIFY(service.start(service.dataDir()));
+        QVERIFY(!msgbox::ShownPrompts().isEmpty());
+        const QString told = msgbox::ShownPrompts().first();
+        QVERIFY2(told.startsWith("No account number was offered, so type the new account's ID. ")
+                && told.contains("cannot be reached") && !told.contains("AccountNum")
+                && !told.contains(".."),
+            qPrintable(told));
+        QVERIFY(w->txtAccountID->isEnabled());
         delete w;
     }
 

@@ -11,6 +11,8 @@
 #include "modPassengers.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "faultproxy.h"
+#include "installation.h"
 #include "testenv.h"
 #include "windowregistry.h"
 
@@ -180,6 +182,29 @@ private Q_SLOTS:
         QVERIFY(!w.isNull() && w->isVisible());
         QCOMPARE(msgbox::Shown().size(), 1);
         QCOMPARE(w->txtEmail->text(), QString("lost@x.com"));
+        delete w;
+    }
+
+    // A save whose answers are all lost: told that it is not known whether it was saved, in
+    // one sentence with one full stop each, and the next OK asks before writing again.
+    void aSaveWhoseAnswerIsLostIsToldNotKnown()
+    {
+        AddRecipient("ACME", "lost2@x.com", "Desk");
+        QPointer<frmAddAccountEmails> w = OpenRecipient("ACME", "lost2@x.com");
+        w->show();
+        w->txtName->setText("Typed");
+        {
+            FaultProxy proxy(service);
+            QVERIFY(proxy.start());
+            proxy.loseReplies({ "UPDATE AccountEmails" });
+            msgbox::QueueAnswer(vbOK);
+            w->cmdOK_Click();
+        }
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        const QString told = msgbox::ShownPrompts()[0];
+        QVERIFY2(told.startsWith("It is not known whether the recipient ") && !told.contains(".."),
+            qPrintable(told));
+        installation::SetValue("Installation", "ServiceHost", service.host());
         delete w;
     }
 

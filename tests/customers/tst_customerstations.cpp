@@ -1,4 +1,5 @@
 #include "Tessalin.h"
+#include "boxscreen.h"
 #include "companyfixture.h"
 #include "companystatements.h"
 #include "customerwindows.h"
@@ -61,9 +62,9 @@ int RunCustomerStation(const QString& host, const QString& company)
         const QStringList w = line.split(' ');
         msgbox::ClearShown();
         const QString city = w.value(2);
-        if (w.value(0) == "account") {
+        if (w.value(0) == "account" || w.value(0) == "phone") {
             QPointer<frmAddAccount> editor = OpenAccount(w.value(1));
-            editor->txtContactInfo[1]->setText(city);
+            editor->txtContactInfo[w.value(0) == "phone" ? 5 : 1]->setText(city);
             editor->cmdOK->click();
             delete editor;
             return Said();
@@ -190,6 +191,36 @@ private Q_SLOTS:
         QCOMPARE(Stored("City", "Accounts", where), cityShown);
     }
 
+    // The other station changed the telephone, this clerk the city; told, No: the editor
+    // shows the other station's telephone with this clerk's city, and the next OK writes
+    // both, the telephone never blanked or set back.
+    void noAfterAChangeElsewhereKeepsTheOtherStationsValues()
+    {
+        const QString id = "ST-PHONE";
+        AddAccount(id);
+        QPointer<frmAddAccount> w = OpenAccount(id);
+        const auto close = qScopeGuard([&] { delete w; });
+        const QString phoneBefore = w->txtContactInfo[5]->text();
+        other.send("phone " + id + " 905-555-0177");
+        QCOMPARE(other.answer(), QString("saved"));
+        const QString where = "AccountID = '" + id + "'";
+        const QString phoneStored = Stored("Telephone", "Accounts", where);
+        QVERIFY(phoneStored != phoneBefore);
+        w->txtContactInfo[1]->setText("Typed");
+        msgbox::QueueAnswer(vbNo);
+        w->cmdOK->click();
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->txtContactInfo[5]->text(), phoneStored);
+        QCOMPARE(w->txtContactInfo[1]->text(), QString("Typed"));
+        SaveBoxScreen(w, "account-changedelsewhere-question");
+        SaveWindowScreen(w, "account-changedelsewhere-afterno");
+        msgbox::ClearShown();
+        w->cmdOK->click();
+        QCOMPARE(Told(), QString());
+        QCOMPARE(Stored("City", "Accounts", where), QString("Typed"));
+        QCOMPARE(Stored("Telephone", "Accounts", where), phoneStored);
+    }
+
     // An account save whose answer never came: until the service can say by the unit's id
     // whether it was written, nothing more is saved; once it can, the save it wrote counts
     // as this window's (its credit change is not added again), and a change another station
@@ -241,11 +272,13 @@ private Q_SLOTS:
             qPrintable(Told()));
         QCOMPARE(Stored("City", "Accounts", where), QString("Elsewhere"));
         QCOMPARE(Stored("AccountCredit", "Accounts", where), QString("50"));
-        // No, then OK: what the window shows is written over it, knowingly, the credit once.
+        // No, then OK: what this clerk changed is written over it, knowingly, the credit
+        // once; the city the other station changed, and this clerk did not, stays.
+        QCOMPARE(w->txtContactInfo[1]->text(), QString("Elsewhere"));
         msgbox::ClearShown();
         w->cmdOK->click();
         QCOMPARE(Told(), QString());
-        QCOMPARE(Stored("City", "Accounts", where), QString("Halifax"));
+        QCOMPARE(Stored("City", "Accounts", where), QString("Elsewhere"));
         QCOMPARE(Stored("AccountCredit", "Accounts", where), QString("50"));
     }
 

@@ -66,6 +66,14 @@ class TestMassRate : public QObject {
         return lines;
     }
 
+    // The window shown with 10% typed for the hourly rates.
+    static void TypeTenPercentOnHourly(frmMassRegionRateUpdate& window)
+    {
+        window.show();
+        window.Text1->setText("1.1");
+        window.chkHourlyRate->setChecked(true);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -204,9 +212,7 @@ private Q_SLOTS:
     void aSecondManagersUpdateIsRefused()
     {
         frmMassRegionRateUpdate window;
-        window.show();
-        window.Text1->setText("1.1");
-        window.chkHourlyRate->setChecked(true);
+        TypeTenPercentOnHourly(window);
         FaultProxy proxy(service);
         QVERIFY(proxy.start());
         // The window's second request is its write: the first reads the rates it shows.
@@ -222,6 +228,32 @@ private Q_SLOTS:
         QCOMPARE(msgbox::Shown().size(), 2);
         QVERIFY2(msgbox::ShownPrompts().last().contains("was changed on another station"),
             qPrintable(msgbox::ShownPrompts().last()));
+        QVERIFY(window.isVisible());
+    }
+
+    // The update's answer lost: the manager is told it is not known whether the rates were
+    // changed, and to look before applying again.
+    void anUpdateWhoseAnswerIsLostIsToldNotKnown()
+    {
+        frmMassRegionRateUpdate window;
+        TypeTenPercentOnHourly(window);
+        {
+            FaultProxy proxy(service);
+            QVERIFY(proxy.start());
+            proxy.loseReplies({ "UPDATE Locations" });
+            msgbox::QueueAnswer(vbYes);
+            msgbox::QueueAnswer(vbOK);
+            window.cmdOK_Click();
+            QCOMPARE(proxy.repliesLeftToLose(), 0);
+        }
+        installation::SetValue("Installation", "ServiceHost", service.host());
+        QCOMPARE(msgbox::Shown().size(), 2);
+        const QString told = msgbox::ShownPrompts().last();
+        QVERIFY2(told.contains("it is not known whether the group rate update was applied")
+                && !told.contains("may or may not"),
+            qPrintable(told));
+        // Its commit lost with it, the unit was never carried out.
+        QCOMPARE(Regions(), (QStringList { "1 - Default|11|20", "North|55|4" }));
         QVERIFY(window.isVisible());
     }
 

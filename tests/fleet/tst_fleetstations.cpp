@@ -1,8 +1,11 @@
 #include "Tessalin.h"
+#include "boxscreen.h"
 #include "companystatements.h"
 #include "fleetwindows.h"
 #include "frmAddVehicle.h"
 #include "frmBrowseVehicles.h"
+#include "frmEditReservations.h"
+#include "windowregistry.h"
 #include "globals.h"
 #include "installation.h"
 #include "midwaystop.h"
@@ -10,8 +13,11 @@
 #include "msgbox.h"
 #include "stationprocess.h"
 #include "testenv.h"
+#include "writeunit.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QSet>
 #include <optional>
@@ -50,8 +56,9 @@ int ListedRecords(frmAddVehicle& editor)
 // "look <vehicle>" (opens the vehicle's editor and answers "<description>|<records listed>")
 // "add <vehicle> <details>" (saves a new service record of the vehicle in its editor),
 // "edit <vehicle> <details>" (the same on the vehicle's first record, chosen in the list) and
-// "make <vehicle> <make>" (saves the vehicle with that make), each answered "saved" or
-// "told <what it was told>".
+// "make <vehicle> <make>" (saves the vehicle with that make), "code <vehicle> <code>" (renames
+// its code), each answered "saved" or "told <what it was told>", and "driver <vendor id>
+// <first name>" (renames the driver Ann Lee as the vendor editor does).
 int RunFleetStation(const QString& host, const QString& company)
 {
     installation::SetValue("Installation", "ServiceHost", host);
@@ -62,10 +69,22 @@ int RunFleetStation(const QString& host, const QString& company)
         msgbox::ClearShown();
         frmBrowseVehicles::strVehicleNumber = w.value(1);
         frmAddVehicle editor;
+        if (w.value(0) == "driver") {
+            // The vendor editor's rename: the driver's name, and the bookings of the old one.
+            const QString set = QString(" SET DriverID = '%1 Lee' WHERE DriverID = 'Ann Lee'").arg(w.value(2));
+            WriteUnit unit;
+            unit.add(QString("UPDATE VendorMaster SET FirstName = '%1' WHERE VendorID = '%2'")
+                         .arg(w.value(2), w.value(1)));
+            unit.add("UPDATE Reservations" + set);
+            return unit.commit() == WriteUnit::Outcome::Done ? QString("saved") : QString("refused");
+        }
         if (w.value(0) == "look")
             return editor.txtVehicleDescription->text() + '|'
                 + QString::number(ListedRecords(editor));
-        if (w.value(0) == "make") {
+        if (w.value(0) == "code") {
+            editor.txtVehicleDescription->setText(w.value(2));
+            editor.cmdOK_Click();
+        } else if (w.value(0) == "make") {
             editor.txtMake->setText(w.value(2));
             editor.cmdOK_Click();
         } else if (w.value(0) == "edit") {
@@ -180,6 +199,109 @@ private Q_SLOTS:
         QCOMPARE(Value(recordRows), "1");
         other.send("look " + id);
         QCOMPARE(other.answer(), "Stretch " + id + "|1");
+    }
+
+    // A booking typed while another station renames the vehicle or driver it was given from
+    // the editor's lists: the save is refused and says which, nothing is written under the old
+    // name, and the lists read again offer the new one, which saves.
+    void aBookingOfAVehicleOrDriverRenamedMeanwhileIsRefused_data()
+    {
+        QTest::addColumn<bool>("driver");
+        QTest::newRow("the vehicle's code") << false;
+        QTest::newRow("the driver's name") << true;
+    }
+    void aBookingOfAVehicleOrDriverRenamedMeanwhileIsRefused()
+    {
+        QFETCH(bool, driver);
+        RunAsOperator(service, "DELETE FROM Reservations");
+        RunAsOperator(service, "DELETE FROM VehicleMaster WHERE Description IN ('Limo7', 'Limo8')");
+        RunAsOperator(service, "DELETE FROM VendorMaster WHERE VendorID = 'D7'");
+        QString vehicle;
+        {
+            frmAddVehicle added;
+            vehicle = added.txtVehicleID->text();
+            added.txtVehicleDescription->setText("Limo7");
+            added.cmdOK_Click();
+            QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        }
+        RunAsOperator(service, "INSERT INTO VendorMaster (VendorID, FirstName, LastName, SearchType) "
+                               "VALUES ('D7', 'Ann', 'Lee', 'E')");
+        if (!HasWindow("frmOptions")) {
+            RegisterWindow("frmOptions", [] { return new QWidget; });
+            LoadWindow("frmOptions");
+        }
+        frmEditReservations::lngReserv = 0;
+        frmEditReservations editor;
+        const qint32 id = editor.CurrentReservID();
+        editor.txtEventDate->setText("07/04/2026");
+        editor.txtPickupTime[0]->setText("09:00");
+        editor.Text1[1]->setText("Mary");
+        editor.cboVehicleType->setCurrentIndex(editor.cboVehicleType->findText("Limo7"));
+        editor.cboDriverID->setCurrentIndex(editor.cboDriverID->findText("Ann Lee"));
+        QCOMPARE(editor.cboVehicleType->currentText(), QString("Limo7"));
+        QCOMPARE(editor.cboDriverID->currentText(), QString("Ann Lee"));
+
+        StationProcess other;
+        QVERIFY(other.start(service, gstrCompanyID));
+        other.send(driver ? QString("driver D7 Anne") : "code " + vehicle + " Limo8");
+        QCOMPARE(other.answer(), QString("saved"));
+        QCOMPARE(Value(driver ? "SELECT FirstName FROM VendorMaster WHERE VendorID = 'D7'"
+                              : "SELECT Description FROM VehicleMaster WHERE Vehicle = '" + vehicle + "'"),
+            QString(driver ? "Anne" : "Limo8"));
+
+        msgbox::QueueAnswer(vbOK);
+        editor.cmdSave->click();
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        const QString told = msgbox::ShownPrompts().constFirst();
+        QVERIFY2(told.startsWith(driver ? "The reservation was not saved: the driver Ann Lee, "
+                                          "chosen for reservation "
+                                        : "The reservation was not saved: the vehicle Limo7, "
+                                          "chosen for reservation ")
+                && told.contains("is no longer on file"),
+            qPrintable(told));
+        SaveBoxScreen(&editor, driver ? "reservation-driverrenamedelsewhere"
+                                      : "reservation-vehiclerenamedelsewhere");
+        QCOMPARE(Value("SELECT Count(*) FROM Reservations WHERE ID = " + QString::number(id)), "0");
+
+        const QString renamed = driver ? "Anne Lee" : "Limo8";
+        QComboBox* box = driver ? editor.cboDriverID : editor.cboVehicleType;
+        QVERIFY(box->findText(renamed) > 0);
+        box->setCurrentIndex(box->findText(renamed));
+        msgbox::ClearShown();
+        editor.cmdSave->click();
+        QVERIFY2(msgbox::ShownPrompts().isEmpty(), qPrintable(msgbox::ShownPrompts().join('\n')));
+        QCOMPARE(Value("SELECT " + QString(driver ? "DriverID" : "cboVehicleType")
+                     + " FROM Reservations WHERE ID = " + QString::number(id)),
+            renamed);
+    }
+
+    // Fleet Add, a service record saved on its Service History tab (which stores the vehicle
+    // first), then Cancel: the vehicle and its record are taken back, told; the other station
+    // then finds neither.
+    void aCancelledNewVehicleTakesBackWhatItsServiceSaveStored()
+    {
+        QString id;
+        {
+            frmAddVehicle editor;
+            id = editor.txtVehicleID->text();
+            editor.txtVehicleDescription->setText("Cancelled " + id);
+            TypeServiceRecord(editor, "brakes");
+            editor.SaveServiceRecord();
+            QCOMPARE(msgbox::ShownPrompts(), QStringList());
+            QCOMPARE(Value("SELECT Count(*) FROM VehicleMaster WHERE Vehicle = '" + id + "'"), "1");
+            msgbox::QueueAnswer(vbOK);
+            editor.cmdCancel_Click();
+            QCOMPARE(msgbox::ShownPrompts().size(), 1);
+            QVERIFY2(msgbox::ShownPrompts().first().contains("Cancel took back the vehicle"),
+                qPrintable(msgbox::ShownPrompts().first()));
+            SaveBoxScreen(&editor, "fleetadd-cancelafterservicesave");
+        }
+        QCOMPARE(Value("SELECT Count(*) FROM VehicleMaster WHERE Vehicle = '" + id + "'"), "0");
+        QCOMPARE(Value("SELECT Count(*) FROM VehicleServiceHistory WHERE VehicleID = '" + id + "'"), "0");
+        StationProcess other;
+        QVERIFY(other.start(service, gstrCompanyID));
+        other.send("look " + id);
+        QCOMPARE(other.answer(), QString("|0"));
     }
 
     // Save twice on the record just added updates it: one record, holding what the second

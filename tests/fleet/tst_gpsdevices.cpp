@@ -13,6 +13,7 @@
 #include "modaldriver.h"
 #include "msgbox.h"
 #include "requestcut.h"
+#include "stationprocess.h"
 #include "testenv.h"
 #include "windowregistry.h"
 
@@ -64,6 +65,21 @@ auto InstallMovementChecker()
     const QByteArray before = qgetenv("TAVELLE_BIN_DIR");
     qputenv("TAVELLE_BIN_DIR", bin.toUtf8());
     return qScopeGuard([before] { qputenv("TAVELLE_BIN_DIR", before); });
+}
+
+// The other station: "assign <vendor id> <device>" gives the driver the device as its own
+// device window saves it (read, then saved), answering "saved" or what it was told.
+int RunGpsStation(const QString& host, const QString& company)
+{
+    installation::SetValue("Installation", "ServiceHost", host);
+    gstrCompanyID = company;
+    return ServeStation([](const QString& line) -> QString {
+        const QStringList w = line.split(' ');
+        const QStringList read = Assignment(w.value(1)).split('|');
+        const WriteTold saved = SaveDeviceAssignments(
+            { { w.value(1), w.value(2), "api-x", read.value(0), read.value(1) } });
+        return saved.written() ? QString("saved") : "told " + saved.told;
+    });
 }
 
 } // namespace
@@ -247,6 +263,53 @@ private Q_SLOTS:
             QCOMPARE(state, QString("| DEV-AAAA-01|api-a"));
     }
 
+    // While this window is open another station gives Cy a device. This window's Save of
+    // Bob's device writes Bob's row only, so Cy keeps his; had the other station given Cy
+    // the very device given here to Bob, nothing is written, it is told, and the drivers are
+    // read again.
+    void anotherStationsAssignmentIsNotTakenBack_data()
+    {
+        QTest::addColumn<QString>("othersDevice");
+        QTest::newRow("another device") << "DEV-BBBB-02";
+        QTest::newRow("the same device") << "DEV-CCCC-03";
+    }
+    void anotherStationsAssignmentIsNotTakenBack()
+    {
+        QFETCH(QString, othersDevice);
+        frmGPSDeviceKeys window;
+        open(window);
+        StationProcess other;
+        QVERIFY(other.start(service, gstrCompanyID));
+        other.send("assign 13 " + othersDevice);
+        QCOMPARE(other.answer(), QString("saved"));
+
+        const int bob = GridRowOf(window, "12");
+        window.CustomGrid1->setRow(bob);
+        window.lstAvailableKeys->setCurrentRow(ListItems(window.lstAvailableKeys).indexOf("DEV-CCCC-03"));
+        window.cmdLeft_Click();
+        QCOMPARE(window.CustomGrid1->TextMatrix(bob, 3), QString("DEV-CCCC-03"));
+        const bool same = othersDevice == "DEV-CCCC-03";
+        if (same)
+            msgbox::QueueAnswer(vbOK);
+        window.cmdSave_Click();
+        QCOMPARE(Assignment("13"), othersDevice + "|api-x");
+        // Ann's key as the device list gives it now, written with Bob's row, or nothing.
+        QCOMPARE(Assignment("007"), QString(same ? "DEV-AAAA-01|old" : "DEV-AAAA-01|api-a"));
+        if (!same) {
+            QCOMPARE(msgbox::Shown().size(), 0);
+            QCOMPARE(Assignment("12"), QString("DEV-CCCC-03|api-c"));
+            return;
+        }
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QVERIFY2(msgbox::ShownPrompts().first().contains("device DEV-CCCC-03 on no other driver"),
+            qPrintable(msgbox::ShownPrompts().first()));
+        SaveBoxScreen(&window, "gpsdevices-assignedelsewhere");
+        QCOMPARE(Assignment("12"), QString("|"));
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.CustomGrid1->TextMatrix(GridRowOf(window, "13"), 3), QString("DEV-CCCC-03"));
+        QCOMPARE(window.CustomGrid1->TextMatrix(GridRowOf(window, "12"), 3), QString());
+    }
+
     void withoutDevicesTheWindowCloses_data()
     {
         QTest::addColumn<bool>("serverDown");
@@ -365,5 +428,5 @@ private Q_SLOTS:
     }
 };
 
-TAVELLE_TEST_MAIN(TestGpsDevices)
+TAVELLE_TEST_MAIN_WITH_STATION(TestGpsDevices, RunGpsStation)
 #include "tst_gpsdevices.moc"

@@ -61,7 +61,7 @@ KeyedSave PassengerSave(const QString& id, bool adding)
 }
 
 // The vehicle editor's OK on a new vehicle: Taken when it stays open and tells it.
-KeyedSave VehicleSave(const QString& id, const std::function<void()>& arm)
+KeyedSave VehicleKeyedSave(const QString& id, const std::function<void()>& arm)
 {
     frmBrowseVehicles::strVehicleNumber = "0";
     frmAddVehicle editor; // takes a number of its own
@@ -132,7 +132,7 @@ const QList<NewRowRace>& Races()
         { "new vehicle", "INSERT INTO VehicleMaster (Vehicle, Description) VALUES ('907', 'Other')",
             "SELECT COUNT(*) FROM VehicleMaster WHERE Vehicle = '907'",
             "SELECT Description FROM VehicleMaster WHERE Vehicle = '907'", "Other",
-            [](const auto& arm) { return VehicleSave("907", arm); } },
+            [](const auto& arm) { return VehicleKeyedSave("907", arm); } },
     };
     return races;
 }

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -409,6 +410,41 @@ private Q_SLOTS:
         QVERIFY2(PrintedSign(w, out, error, { "-layout" }), qPrintable(error));
         QVERIFY2(out.contains("Kim Sign"), qPrintable(out));
         QCOMPARE(out.contains("O'Dell Freight"), account);
+    }
+
+    // A name longer than the sign's line is printed whole on the page, smaller or on more
+    // lines, not cut at the paper's edge.
+    void aLongNameIsPrintedWithinThePage()
+    {
+        const QString name = "Maximiliana Montgomery-Worthington and the Abernathy Delegation";
+        Run("DELETE FROM Reservations WHERE ID = 113");
+        Reserve(113, "06/15/2026", "09:00", "'Sam Sign'", "C1", name, "''", "");
+        frmBrowseReservations::strGreetSignReservNo = "113";
+        frmPrintGreetSign w;
+        QTemporaryDir dir;
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("sign.pdf"));
+        QString error;
+        QVERIFY2(w.PrintSign(printer, &error), qPrintable(error));
+        const QString boxes = PdfToText(dir.filePath("sign.pdf"), { "-bbox" });
+        const QRegularExpression page("<page width=\"([\\d.]+)\"");
+        const double width = page.match(boxes).captured(1).toDouble();
+        QVERIFY2(width > 0, qPrintable(boxes));
+        const QRegularExpression word(
+            "<word xMin=\"([\\d.-]+)\" yMin=\"[\\d.-]+\" xMax=\"([\\d.-]+)\"[^>]*>([^<]*)</word>");
+        QStringList seen;
+        for (const auto& m : word.globalMatch(boxes)) {
+            seen << m.captured(3);
+            QVERIFY2(m.captured(1).toDouble() >= 0 && m.captured(2).toDouble() <= width,
+                qPrintable(m.captured(3) + " at " + m.captured(1) + ".." + m.captured(2)
+                    + " on a page " + QString::number(width) + " wide"));
+        }
+        for (const QString& part : name.split(' '))
+            QVERIFY2(seen.contains(part), qPrintable(part + " not in " + seen.join(' ')));
+        if (const QString shots = qEnvironmentVariable("TAVELLE_SCREENS"); !shots.isEmpty())
+            QProcess::execute("pdftoppm", { "-png", "-r", "60", "-singlefile",
+                dir.filePath("sign.pdf"), QDir(shots).filePath("greetsign-longname") });
     }
 
     // A reservation with no passenger: the sign holds up the customer's name, as the

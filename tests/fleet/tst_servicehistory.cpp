@@ -1,11 +1,13 @@
 #include "Tessalin.h"
 #include "companystatements.h"
 #include "discardcheck.h"
+#include "faultproxy.h"
 #include "fleetwindows.h"
 #include "frmAddVehicle.h"
 #include "frmBrowseVehicles.h"
 #include "frmCalendar.h"
 #include "globals.h"
+#include "installation.h"
 #include "modDateFunctions.h"
 #include "modMessages.h"
 #include "modServiceHistory.h"
@@ -268,6 +270,32 @@ private Q_SLOTS:
         QVERIFY(!IsRed(editor.txtServiceDate));
         QVERIFY(!IsRed(editor.txtAvailableDate));
         QCOMPARE(Records("5").size(), 1);
+    }
+
+    // The follow-up's answer lost: the clerk is told it is not known whether it was
+    // scheduled, never that it was not.
+    void aFollowUpWhoseAnswerIsLostIsToldNotKnown()
+    {
+        AddVehicle("5", 1);
+        frmAddVehicle editor;
+        EnterRecord(editor, "01/29/2024", "01/31/2024", MessageText(44), MessageText(43));
+        {
+            FaultProxy proxy(service);
+            QVERIFY(proxy.start());
+            proxy.loseReplies({ "'Scheduled'" });
+            msgbox::QueueAnswer(vbYes);
+            msgbox::QueueAnswer(vbOK);
+            editor.SaveServiceRecord();
+            QVERIFY2(proxy.repliesLeftToLose() == 0, qPrintable(msgbox::ShownPrompts().join(" | ")));
+        }
+        installation::SetValue("Installation", "ServiceHost", service.host());
+        QCOMPARE(msgbox::ShownPrompts().size(), 2);
+        const QString told = msgbox::ShownPrompts()[1];
+        QVERIFY2(told.contains("it is not known whether the next maintenance of vehicle 5 was "
+                               "scheduled")
+                && !told.contains("not scheduled"),
+            qPrintable(told));
+        QCOMPARE(Records("5").size(), 2);
     }
 
     void closedScheduledMaintenanceOffersTheFollowUp()

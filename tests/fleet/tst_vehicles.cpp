@@ -9,14 +9,18 @@
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "modaldriver.h"
+#include "modVehicles.h"
 #include "msgbox.h"
 #include "sqlitedb.h"
 #include "testenv.h"
+#include "windowcheck.h"
 #include "windowregistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QDir>
 #include <QScopeGuard>
 #include <QtTest>
 
@@ -223,6 +227,28 @@ private Q_SLOTS:
                     != before);
     }
 
+    void renameQuestionAgreesWithItsCount_data()
+    {
+        QTest::addColumn<int>("reservations");
+        QTest::addColumn<int>("trips");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("one") << 1 << 0 << "its 1 reservation is renamed with it, so it stays booked";
+        QTest::newRow("two") << 0 << 2 << "its 2 trips are renamed with it, so they stay booked";
+        QTest::newRow("both") << 1 << 1
+                              << "its 1 reservation and 1 trip are renamed with it, so they stay booked";
+    }
+    void renameQuestionAgreesWithItsCount()
+    {
+        QFETCH(int, reservations);
+        QFETCH(int, trips);
+        QFETCH(QString, said);
+        CodeBookings bookings;
+        bookings.reservations = reservations;
+        bookings.trips = trips;
+        const QString question = VehicleRenameQuestion("VAN1", "VAN2", bookings);
+        QVERIFY2(question.contains(said), qPrintable(question));
+    }
+
     // A code names one vehicle: a new vehicle or a rename to a code another vehicle has is
     // refused, also when the other station stored it after this editor opened.
     void aCodeNamesOneVehicle_data()
@@ -231,6 +257,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::newRow("new vehicle") << "" << "LIM1";
         QTest::newRow("new vehicle, other case") << "" << "lim1";
+        QTest::newRow("new vehicle, a blank after it") << "" << "lim1 ";
+        QTest::newRow("new vehicle, blanks around it") << "" << " Lim1  ";
         QTest::newRow("rename") << "72" << "LIM1";
     }
     void aCodeNamesOneVehicle()
@@ -250,7 +278,7 @@ private Q_SLOTS:
         QCOMPARE(VehicleRows(), rows);
         QCOMPARE(Value("SELECT Count(*) FROM VehicleMaster WHERE Description = 'LIM1'"), QString("1"));
         QCOMPARE(msgbox::ShownPrompts(),
-            QStringList { "The vehicle was not saved: vehicle 71 has the code \"" + typed
+            QStringList { "The vehicle was not saved: vehicle 71 has the code \"" + typed.trimmed()
                 + "\" already. Bookings, the availability board and the lists know a vehicle by "
                   "its code, so each code names one vehicle. Choose another code." });
         QVERIFY(IsRedVehicleBox(editor.txtVehicleDescription));
@@ -396,6 +424,33 @@ private Q_SLOTS:
         Run("INSERT INTO UserDefinedCodes VALUES ('CS', '" + MessageText(38) + "', 'Usual', ' ')");
         frmAddVehicle usual;
         QCOMPARE(usual.cboVehicleClass->currentText(), MessageText(38));
+    }
+
+    // Fleet Setup with the data service stopped: the grid says why it lists nothing, over
+    // its headings, never an empty list that reads as "no vehicles"; answered again, the
+    // words go.
+    void aListWithoutAnAnswerSaysSo()
+    {
+        service.stop();
+        frmBrowseVehicles list;
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        auto* words = list.CustomGrid1->viewport()->findChild<QLabel*>("lblLoadError");
+        QVERIFY(words && words->isVisible());
+        QVERIFY2(words->text().startsWith("The list could not be read: ")
+                && words->text().contains("cannot be reached"),
+            qPrintable(words->text()));
+        QVERIFY(words->width() >= list.CustomGrid1->viewport()->width() - 16);
+        QCOMPARE(list.CustomGrid1->TextMatrix(0, 2), QString("Code (Internal Use)"));
+        if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty()) {
+            WaitUntilPlaced(&list);
+            DrawNow(&list);
+            list.grab().save(QDir(dir).filePath("fleetsetup-servicestopped.png"));
+        }
+        QVERIFY(service.start(service.dataDir()));
+        list.RefreshVehicleGrid();
+        QVERIFY(!words->isVisible());
+        msgbox::ClearShown();
     }
 
     void listAddEditAndDelete()

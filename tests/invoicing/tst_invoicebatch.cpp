@@ -256,7 +256,7 @@ private Q_SLOTS:
         Period("09/01/2026", "09/30/2026");
         RunCommand("mnuPrintDisplayAcctsOpenOrders_Click");
         const QByteArray expected = "\r\nPeriod: 09/01/2026  to  09/30/2026\r\n\r\n"
-                                    "BAT1 - Test Pat\r\nBAT2 - Test Pat\r\nBAT3 - Test Pat\r\n";
+                                    "BAT1 - Pat Test\r\nBAT2 - Pat Test\r\nBAT3 - Pat Test\r\n";
         QCOMPARE(testenv::ReadFile(programfolder::Path(kOpenOrdersLog)), expected);
         QVERIFY(Viewer());
         QCOMPARE(Viewer()->text(), QString::fromLatin1(expected).replace("\r\n", "\n"));
@@ -292,8 +292,8 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(programfolder::Path(kUserSmtpLog)));
         QCOMPARE(testenv::ReadFile(programfolder::Path(kOpenOrdersLog)),
             QByteArray("\r\nPeriod: 09/01/2026  to  09/30/2026\r\n\r\n"
-                       "BAT1 - Test Pat\r\n    invoice 2001\r\nBAT2 - Test Pat\r\n    invoice 2002\r\n"
-                       "BAT3 - Test Pat\r\n    invoice 2003\r\n"));
+                       "BAT1 - Pat Test\r\n    invoice 2001\r\nBAT2 - Pat Test\r\n    invoice 2002\r\n"
+                       "BAT3 - Pat Test\r\n    invoice 2003\r\n"));
         QVERIFY(Viewer());
 
         // Again: nothing is open any more, so nothing is invoiced twice.
@@ -322,7 +322,7 @@ private Q_SLOTS:
                          .size(),
                 1);
         QVERIFY(
-            testenv::ReadFile(programfolder::Path(kActivityLog)).endsWith("BAT3 - Test Pat\r\n"));
+            testenv::ReadFile(programfolder::Path(kActivityLog)).endsWith("BAT3 - Pat Test\r\n"));
     }
 
     void aFailingRunEndsTheBatchNamingWhatWasDone()
@@ -351,7 +351,7 @@ private Q_SLOTS:
         QVERIFY(!Viewer());
         // The log is closed and names the accounts reached.
         QVERIFY(
-            testenv::ReadFile(programfolder::Path(kOpenOrdersLog)).contains("FAIL1 - Test Pat"));
+            testenv::ReadFile(programfolder::Path(kOpenOrdersLog)).contains("FAIL1 - Pat Test"));
     }
 
     // Auto Email ticked mails every account's invoice through the mail server, whatever the
@@ -393,7 +393,7 @@ private Q_SLOTS:
                 && prompts[1].contains("MAILC: NOT e-mailed to refused@example.com"),
             qPrintable(prompts[1]));
         const QString log = QString::fromLatin1(testenv::ReadFile(programfolder::Path(kOpenOrdersLog)));
-        QVERIFY2(log.contains("MAILA - Test Pat\r\n    invoice ")
+        QVERIFY2(log.contains("MAILA - Pat Test\r\n    invoice ")
                 && log.contains("    e-mailed to ap@example.com\r\n"),
             qPrintable(log));
     }
@@ -469,8 +469,8 @@ private Q_SLOTS:
         QCOMPARE(mailed, QStringList({ "ap@b.example|" + docB }));
         QCOMPARE(testenv::ReadFile(programfolder::Path(kOpenOrdersLog)),
             ("\r\nPeriod: 12/01/2026  to  12/31/2026\r\n\r\n"
-                "BATCHA - Test Pat\r\n    invoice 1950\r\nBATCHB - Test Pat\r\n    invoice " + nb
-                + "\r\nBATCHC - Test Pat\r\n    invoice " + nc + "\r\n")
+                "BATCHA - Pat Test\r\n    invoice 1950\r\nBATCHB - Pat Test\r\n    invoice " + nb
+                + "\r\nBATCHC - Pat Test\r\n    invoice " + nc + "\r\n")
                 .toLatin1());
     }
 

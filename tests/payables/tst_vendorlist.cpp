@@ -380,6 +380,24 @@ private Q_SLOTS:
         QVERIFY(listed);
         QCOMPARE(LoadedWindow("frmBrowseVendors"), nullptr);
     }
+
+    // The service stopped: the list says it could not be read, never an empty grid.
+    void aListWithoutAnAnswerSaysSo()
+    {
+        service.stop();
+        frmBrowseVendors list;
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        auto* words = list.CustomGrid1->viewport()->findChild<QLabel*>("lblLoadError");
+        QVERIFY(words && words->isVisible());
+        QVERIFY2(words->text().startsWith("The list could not be read: "), qPrintable(words->text()));
+        SaveWindowScreen(&list, "browsedriversvendors-servicestopped");
+        QVERIFY(service.start(service.dataDir()));
+        list.RefreshVendorGrid();
+        QVERIFY(!words->isVisible());
+        QVERIFY(!Ids(list).isEmpty());
+        msgbox::ClearShown();
+    }
 };
 
 TAVELLE_TEST_MAIN(TestVendorList)

@@ -150,8 +150,9 @@ private slots:
             << "  Northgate Chauffeurs " << QStringList {}
             << QStringList { "m162 <b>Northgate Chauffeurs</b>.", "m185, <br>Northgate Chauffeurs</td>" }
             << QStringList { "Chauffeurs </b>" };
-        QTest::newRow("no title") << " " << QStringList {} << QStringList { "m163: ", "m185,</td>" }
-                                  << QStringList { "m162", "<b></b>", "<br> " };
+        // No "Sincerely," without a name under it.
+        QTest::newRow("no title") << " " << QStringList {} << QStringList { "m163: " }
+                                  << QStringList { "m162", "<b></b>", "<br> ", "m185" };
         QTest::newRow("no flight") << "Limo Co" << QStringList {} << QStringList { "m179<br>" }
                                    << QStringList { "m175", "m176", "m177", "m178", " - " };
         QTest::newRow("airline only") << "Limo Co" << QStringList { "airline=Qantas" }

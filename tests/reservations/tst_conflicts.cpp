@@ -192,15 +192,21 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(bool, stop);
         AddJob(200, "07/04/2026", "10:00", "12:00", kDriver, "Sedan");
-        msgbox::QueueAnswer(VbMsgBoxResult(answer));
-        const CheckResult result
-            = CheckScheduleConflicts(Job("09:00", "11:00"), false, "MM/DD/YYYY");
+        QStringList asked;
+        const CheckResult result = CheckScheduleConflicts(Job("09:00", "11:00"), false,
+            "MM/DD/YYYY", [&](const QString& finding) {
+                asked << finding;
+                return answer == vbYes;
+            });
         QCOMPARE(result.stop, stop);
         const QString finding("Driver already booked It is booked on reservation 200, "
                               "07/04/2026, 10:00 to 12:00.");
-        QCOMPARE(msgbox::ShownPrompts(),
-            QStringList { finding + "\n\nConflict found. Save anyway?" });
+        QCOMPARE(asked, QStringList { finding });
         QCOMPARE(result.caption, finding);
+        // The module asks nothing itself: the window does.
+        QVERIFY(msgbox::Shown().isEmpty());
+        // Without the window's question the save stops.
+        QVERIFY(CheckScheduleConflicts(Job("09:00", "11:00"), false, "MM/DD/YYYY").stop);
     }
 
     void nothingChosenSendsNothing()

@@ -227,6 +227,59 @@ private Q_SLOTS:
             QCOMPARE(w.Text1[2]->text(), QString("Doe"));
     }
 
+    // Another account chosen (typed in the box, picked, or on a booking loaded with one)
+    // replaces what the first account filled; a box typed for this booking keeps its text.
+    void aChangedAccountReplacesWhatTheFirstFilled_data()
+    {
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<bool>("picked");
+        QTest::newRow("typed in the box") << false << false;
+        QTest::newRow("chosen in the picker") << false << true;
+        QTest::newRow("a booking loaded with its account") << true << true;
+    }
+    void aChangedAccountReplacesWhatTheFirstFilled()
+    {
+        QFETCH(bool, loaded);
+        QFETCH(bool, picked);
+        ExecLookup("INSERT INTO Accounts (AccountID, FirstName, LastName, Address, City, "
+                   "Telephone, Email, ActiveYN) VALUES ('BRAVO', 'Bob', 'Brown', '7 Oak Ave', "
+                   "'Ottawa', '613-555-0107', 'bob@bravo.com', 'Y')");
+        ExecLookup("UPDATE Accounts SET Address = '1 Acme Way', City = 'Toronto', "
+                   "Telephone = '416-555-0100' WHERE AccountID = 'ACME'");
+        ExecLookup("DELETE FROM Reservations");
+        ExecLookup("INSERT INTO Reservations (ID, EventDate, txtPickupTime1, FinalDismiss, "
+                   "txtFirstName, txtLastName, txtBillToAddress, txtBillToCity, "
+                   "txtBillToPhone, txtBillToEmail, AccountID) VALUES (42, '07/04/2026', "
+                   "'09:00', '10:00', 'Jane', 'Doe', '1 Acme Way', 'Toronto', '416-555-0100', "
+                   "'jane@acme.com', 'ACME')");
+        frmEditReservations::lngReserv = loaded ? 42 : 0;
+        frmEditReservations* w = Editor();
+        QVERIFY(w);
+        if (!loaded) {
+            w->txtAccountID->setText("ACME");
+            w->FillBillToFromAccount();
+        }
+        QCOMPARE(w->Text1[3]->text(), QString("1 Acme Way"));
+        w->Text1[8]->setText("905-555-0199"); // the fax typed for this booking
+        if (picked) {
+            gAnswer = "BRAVO";
+            w->cmdViewAccounts->click();
+        } else {
+            Enter(w->txtAccountID);
+            w->txtAccountID->setText("BRAVO");
+            Leave(w->txtAccountID);
+        }
+        frmEditReservations::lngReserv = 0;
+        QCOMPARE(w->txtAccountID->text(), QString("BRAVO"));
+        QCOMPARE((QStringList { w->Text1[1]->text(), w->Text1[2]->text(), w->Text1[3]->text(),
+                     w->Text1[4]->text(), w->Text1[7]->text(), w->cboEmail->currentText() }),
+            (QStringList { "Bob", "Brown", "7 Oak Ave", "Ottawa", "613-555-0107",
+                "bob@bravo.com" }));
+        QCOMPARE(w->Text1[8]->text(), QString("905-555-0199"));
+        SaveWindowScreen(w, "reservation-billto-changedaccount-"
+                + QString(QTest::currentDataTag()).replace(' ', '-'));
+    }
+
     // A web order stored without an account, or a walk-in: tabbing through the Account box
     // and saving stores the bill-to as it was.
     void billToKeptThroughTheEmptyAccountBox_data()
@@ -286,8 +339,9 @@ private Q_SLOTS:
         QFETCH(QString, storedAccount);
         ExecLookup("DELETE FROM Reservations");
         ExecLookup("INSERT INTO Reservations (ID, EventDate, txtPickupTime1, FinalDismiss, "
-                   "txtFirstName, txtLastName, AccountID) VALUES (42, '07/04/2026', '09:00', "
-                   "'10:00', 'Ann', 'O''Lee', 'WEB7')");
+                   "txtFirstName, txtLastName, txtBillToCity, txtBillToEmail, AccountID) VALUES "
+                   "(42, '07/04/2026', '09:00', '10:00', 'Ann', 'O''Lee', 'Guelph', "
+                   "'ann@web.test', 'WEB7')");
         ExecLookup("DELETE FROM NextNumber WHERE Type = 'AccountNum'");
         ExecLookup("INSERT INTO NextNumber (Type, NextNum) VALUES ('AccountNum', 1000)");
         frmEditReservations::lngReserv = 42;
@@ -324,6 +378,10 @@ private Q_SLOTS:
             QCOMPARE(shownFirst, QString("Ann"));
             QString name;
             QVERIFY(AccountExists("WEB7", name, false));
+            // Made with the reservation's bill-to as the editor showed it, its e-mail too.
+            GetOnlineRecords(gstrCompanyID,
+                "SELECT City & '|' & Email FROM Accounts WHERE AccountID = 'WEB7'", stored);
+            QCOMPARE(stored(1, 1), QString("Guelph|ann@web.test"));
             GetOnlineRecords(gstrCompanyID, "SELECT NextNum FROM NextNumber WHERE Type = 'AccountNum'", stored);
             QCOMPARE(stored(1, 1), QString("1000"));
         }

@@ -662,12 +662,17 @@ private slots:
         QCOMPARE(w.Text1[9]->text(), QString("desk@acme.test"));
         QCOMPARE(w.cboEmail->currentText(), QString("desk@acme.test"));
 
-        // An account without a first name is still on file: nothing is wiped.
+        // An account without a first name is still on file: what the first account filled
+        // is replaced by its own (blank where it has nothing), what was typed stays.
         w.txtAccountID->setText("ACC2");
         w.Text1[4]->clear();
         w.FillBillToFromAccount();
-        QCOMPARE(w.Text1[2]->text(), QString("Limo"));
+        QCOMPARE(w.Text1[1]->text(), QString("Typed"));
+        QCOMPARE(w.Text1[2]->text(), QString("Nofirst"));
+        QCOMPARE(w.Text1[3]->text(), QString());
         QCOMPARE(w.Text1[4]->text(), QString("Ottawa"));
+        w.txtAccountID->setText("ACC1");
+        w.FillBillToFromAccount();
 
         // No account: boxes 0 to 8 are emptied; the e-mail stays while the list shows one.
         w.txtAccountID->clear();

@@ -283,9 +283,11 @@ private Q_SLOTS:
         select(1234);
         list->ToolbarButton(10)->trigger();
         QVERIFY(recording.launches().isEmpty());
+        // What changed is named, and the list is read again.
         QCOMPARE(msgbox::Shown().last().prompt,
-            QString("Reservation 1234 was not dispatched: it was changed or deleted on another "
-                    "station since it was listed. Read the list again to see it."));
+            QString("Reservation 1234 was not dispatched: since it was listed, on another "
+                    "station, DriverID (now blank). Nothing was sent; the list now shows what is "
+                    "stored."));
         list->RefreshReservationGrid();
         select(1234);
         list->ToolbarButton(10)->trigger();

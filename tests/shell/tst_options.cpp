@@ -14,6 +14,7 @@
 #include "msgbox.h"
 #include "programkeys.h"
 #include "testenv.h"
+#include "vbruntime.h"
 #include "windowfit.h"
 
 #include <QCheckBox>
@@ -167,6 +168,12 @@ private slots:
         QTest::newRow("phone digits") << "phone"
                                       << "1555"
                                       << "1555";
+        QTest::newRow("phone begun with +") << "phone"
+                                            << "+"
+                                            << "+";
+        QTest::newRow("phone, + inside") << "phone"
+                                         << "+1+"
+                                         << "+1";
     }
     void pureRules()
     {
@@ -241,7 +248,8 @@ private slots:
         QVERIFY(options.chkCheckUpdates->isChecked());
         QCOMPARE(options.txtCompanyHashID->text(), m_company);
         QCOMPARE(options.txtLocationDB->text(), m_company);
-        QVERIFY(options.txtCurrencySymbol->text() != QString("XYZ"));
+        // The company's currency once stored, not this computer's locale.
+        QCOMPARE(options.txtCurrencySymbol->text(), QString("XYZ"));
         QVERIFY(options.cmdCancel->isEnabled());
         // The date helpers read the live window.
         QCOMPARE(CurrentDisplayOptions().appDateFormat, QString("DD/MM/YYYY"));
@@ -309,13 +317,24 @@ private slots:
         QCOMPARE(m_commands, QStringList({ "ApplyInvoiceLogo", "checkADMIN" }));
         QCOMPARE(LastOnlineStatus(), OnlineStatus::Done);
         const QHash<QString, QString> stored = StoredRows();
-        // Only what this Apply changed: a default left as shown is not written.
+        // What this Apply changed, and each option never stored as the window shows it, so
+        // that every reader (Harkline, the invoices) finds the value the clerk saw; an empty
+        // box stores nothing.
         QStringList unchanged = kSavedInOrder;
         for (const char* changed : { "txtGSTPercent", "chkDeleteAcct", "optModeFlatRate",
                  "optModePerHour", "txtFirstRunYN", "txtFTPPswdEncrypt", "txtCompanyHashID" })
             QVERIFY2(unchanged.removeAll(changed) == 1, changed);
-        for (const QString& name : unchanged)
-            QVERIFY2(!stored.contains(name), qPrintable(name));
+        QHash<QString, QString> shownThen;
+        for (const OnlineSetting& setting : options.MarkedSettings())
+            shownThen.insert(setting.name, setting.value);
+        for (const QString& name : unchanged) {
+            if (vb::Trim(shownThen.value(name)).isEmpty())
+                QVERIFY2(!stored.contains(name), qPrintable(name));
+            else if (!name.endsWith("Encrypt"))
+                QVERIFY2(stored.value(name) == shownThen.value(name), qPrintable(name));
+        }
+        QCOMPARE(stored.value("cboNumHrsAdvanceHarkline"), QString("1"));
+        QCOMPARE(stored.value("txtTitle"), options.txtTitle->text());
         QCOMPARE(stored.value("txtGSTPercent"), QString("8"));
         QCOMPARE(stored.value("chkDeleteAcct"), QString("1"));
         QCOMPARE(stored.value("optModeFlatRate"), QString("True"));
@@ -403,8 +422,8 @@ private slots:
     {
         StoreRow("txtCurrencySymbol", "\u20ac");
         frmOptions& options = Options();
-        const QString own = options.txtCurrencySymbol->text();
-        QVERIFY(own != "\u20ac");
+        // The company's stored currency is shown, whatever this computer's locale says.
+        QCOMPARE(options.txtCurrencySymbol->text(), QString("\u20ac"));
         // The other station's first Apply, then this one's start-up: login security stored.
         StoreRow("txtTaxName", "GST");
         StoreRow("txtFirstRunYN", "N");
@@ -418,7 +437,38 @@ private slots:
         QCOMPARE(stored.value("txtTaxName"), QString("GST"));
         QCOMPARE(stored.value("txtCurrencySymbol"), QString("\u20ac"));
         QCOMPARE(stored.value("chkEnableLoginSecurity"), QString("1"));
-        QVERIFY(!stored.contains("txtMaxMessageLength"));
+        QCOMPARE(stored.value("txtMaxMessageLength"), options.txtMaxMessageLength->text());
+    }
+
+    // Two windows on a company never applied: the first Apply stores the defaults shown,
+    // the second one's Apply stores only its own change and its defaults where no row is
+    // yet, asks nothing, and shows what the first stored for an option it did not touch.
+    void aDefaultStoredByAnotherStationIsNoChangeToTell()
+    {
+        frmOptions& options = Options();
+        const QString shownTitle = options.txtTitle->text();
+        QVERIFY(!shownTitle.isEmpty());
+        // The other station's first Apply: every default, the lead changed to 4 hours.
+        StoreRow("cboNumHrsAdvanceHarkline", "4");
+        StoreRow("txtTitle", shownTitle);
+        options.txtGSTPercent->setText("8");
+        QVERIFY(options.cmdApply_Click());
+        QVERIFY2(msgbox::ShownPrompts().isEmpty(), qPrintable(msgbox::ShownPrompts().join('\n')));
+        const QHash<QString, QString> stored = StoredRows();
+        QCOMPARE(stored.value("txtGSTPercent"), QString("8"));
+        QCOMPARE(stored.value("cboNumHrsAdvanceHarkline"), QString("4"));
+        QCOMPARE(options.cboNumHrsAdvanceHarkline->currentText(), QString("4"));
+        QCOMPARE(stored.value("txtTitle"), shownTitle);
+        for (QWidget* up = options.cboNumHrsAdvanceHarkline->parentWidget(); up;
+             up = up->parentWidget())
+            if (options.SSTab1->indexOf(up) >= 0)
+                options.SSTab1->setCurrentWidget(up);
+        SaveWindowScreen(&options, "options-defaultstoredelsewhere");
+        // A later change of that option here is written over the value now shown.
+        options.cboNumHrsAdvanceHarkline->setEditText("2");
+        QVERIFY(options.cmdApply_Click());
+        QVERIFY(msgbox::ShownPrompts().isEmpty());
+        QCOMPARE(StoredRows().value("cboNumHrsAdvanceHarkline"), QString("2"));
     }
 
     // Told a change of the same option, No keeps what was typed: the next Apply writes that
@@ -580,6 +630,10 @@ private slots:
         frmOptions& options = Options();
         options.txtSMSFromPhone->setText("1555x");
         QCOMPARE(options.txtSMSFromPhone->text(), QString("1555"));
+        // Typed in its international form, the number keeps its "+".
+        options.txtSMSFromPhone->clear();
+        QTest::keyClicks(options.txtSMSFromPhone, "+15550001");
+        QCOMPARE(options.txtSMSFromPhone->text(), QString("+15550001"));
         options.txtTelephoneCountryCode->clear();
         QTest::keyClicks(options.txtTelephoneCountryCode, "4a4+");
         QCOMPARE(options.txtTelephoneCountryCode->text(), QString("44"));

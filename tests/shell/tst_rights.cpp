@@ -338,6 +338,23 @@ private slots:
 
     // Ids typed like one that exists are that user, as the login reads them: never a second
     // row, never a new password given through Add User.
+    // A changed password is told under the window's own title, not as a warning.
+    void aChangedPasswordIsToldUnderTheWindowsTitle()
+    {
+        FixtureCatalogue();
+        Exec("INSERT INTO UserMaster VALUES ('CLERK', 'c', ' ', ' ', ' ')");
+        gstrUserID = "ADMIN";
+        frmAddUser edit;
+        edit.SetUser("CLERK", true);
+        edit.txtNewPassword->setText("third3");
+        edit.txtConfirmPassword->setText("third3");
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbOK);
+        edit.cmdOK->click();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { "The password of CLERK was changed." });
+        QCOMPARE(msgbox::Shown().first().title, QString("Edit User Login"));
+    }
+
     void lookAlikeAddsMakeNoSecondUser_data()
     {
         QTest::addColumn<QString>("clerk"); // who adds: one with only the User Security right

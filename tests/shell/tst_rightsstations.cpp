@@ -64,6 +64,18 @@ int RunRightsStation(const QString& host, const QString& company)
     gstrCompanyID = company;
     RightsMessages();
     return ServeStation([](const QString& line) -> QString {
+        const QString user = line.section(' ', 1);
+        if (line.startsWith("remake ")) {
+            // Deleted from this station's list and added again: another row of the same id.
+            const WriteTold deleted = DeleteUserWithRights(user, "x");
+            const WriteTold added = AddUserWithoutRights(user, "y");
+            return deleted.written() && added.written() ? QString("saved")
+                                                        : "refused " + deleted.told + added.told;
+        }
+        if (line.startsWith("add ")) {
+            const WriteTold added = AddUserWithoutRights(user, "z");
+            return added.written() ? QString("saved") : "refused " + added.told;
+        }
         if (!line.startsWith("give "))
             return "unknown " + line;
         auto window = ClerkRights();
@@ -154,6 +166,61 @@ private Q_SLOTS:
 
     // Station 2's Accept with the service stopped at each of its requests in turn, then this
     // older window's: written or refused, a right that stands is never taken back unseen.
+    // A user that station 2 deleted and made again since this list was read is another user:
+    // this window's Delete writes nothing, says so and reads the list again.
+    void aUserMadeAgainElsewhereIsNotDeletedFromAnOlderList()
+    {
+        PrepareClerk();
+        auto mine = ClerkRights();
+        QCOMPARE(mine->Combo1->currentText(), QString("CLERK"));
+        StationProcess station;
+        QVERIFY(station.start(m_service, gstrCompanyID));
+        station.send("remake CLERK");
+        QCOMPARE(station.answer(), QString("saved"));
+
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbYes);
+        msgbox::QueueAnswer(vbOK);
+        mine->cmdDeleteUser->click();
+        const QStringList shown = msgbox::ShownPrompts();
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown[1].startsWith("User CLERK was not deleted") && shown[1].contains("made again"),
+            qPrintable(shown[1]));
+        SaveBoxScreen(mine.get(), "users-deletemadeagainelsewhere");
+        QueryResult rows;
+        GetOnlineRecords(gstrCompanyID, "SELECT Password FROM UserMaster WHERE UserID = 'CLERK'", rows);
+        QCOMPARE(rows.Value(1, 1), QString("y"));
+        // Read again, the list's Delete is guarded by the user as it is now.
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbYes);
+        msgbox::QueueAnswer(vbOK);
+        mine->Combo1->activated(mine->Combo1->findText("CLERK"));
+        mine->cmdDeleteUser->click();
+        QVERIFY2(msgbox::ShownPrompts().value(1).startsWith("message 237"),
+            qPrintable(msgbox::ShownPrompts().join('\n')));
+        GetOnlineRecords(gstrCompanyID, "SELECT Count(*) FROM UserMaster WHERE UserID = 'CLERK'", rows);
+        QCOMPARE(rows.Value(1, 1), QString("0"));
+    }
+
+    // Two stations add a user of one id: the later add is told in the system's words, and
+    // nothing of it is written.
+    void aUserAddedElsewhereFirstIsToldInPlainWords()
+    {
+        PrepareClerk();
+        StationProcess station;
+        QVERIFY(station.start(m_service, gstrCompanyID));
+        station.send("add NEWBIE");
+        QCOMPARE(station.answer(), QString("saved"));
+        const WriteTold mine = AddUserWithoutRights("NEWBIE", "w");
+        QCOMPARE(mine.outcome, WriteUnit::Outcome::GuardFailed);
+        QVERIFY2(mine.told.contains("another station added a user NEWBIE first")
+                && !mine.told.contains("UNIQUE"),
+            qPrintable(mine.told));
+        QueryResult rows;
+        GetOnlineRecords(gstrCompanyID, "SELECT Password FROM UserMaster WHERE UserID = 'NEWBIE'", rows);
+        QCOMPARE(rows.Value(1, 1), QString("z"));
+    }
+
     void rightsFromTwoStationsWithTheServiceStoppedAtEachRequest()
     {
         FaultProxy proxy(m_service);

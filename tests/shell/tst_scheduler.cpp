@@ -1,3 +1,4 @@
+#include "boxscreen.h"
 #include "companyfixture.h"
 #include "companystatements.h"
 #include "directwrite.h"
@@ -5,6 +6,7 @@
 #include "globals.h"
 #include "installation.h"
 #include "modGetSystemInfo.h"
+#include "modPellmarkSetup.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "programfolder.h"
@@ -257,6 +259,48 @@ private slots:
         QCOMPARE(Row("DI", "SchedDelay"), QString("12"));
         QCOMPARE(window.txtReminderFrequency->text(), QString("12"));
         QCOMPARE(PellmarkLines().size(), 1);
+    }
+
+    // The reminder started on another computer of the office: a window opened here shows
+    // where it runs and offers neither Start nor Stop; one opened before, its Start refused
+    // and told, starts no second reminder; a record made first elsewhere refuses this one's.
+    void aReminderRunningOnAnotherComputerIsShownAndNotStartedAgain()
+    {
+        QFile::remove(m_table);
+        Exec("DELETE FROM UserDefinedCodes WHERE System IN ('RG', 'DI')");
+        frmScheduler before;
+        before.txtDefaultEmail->setText("dispatch@cars.test");
+        QVERIFY(before.cmdStart->isEnabled());
+        // The other computer's start, as its window records it.
+        Exec("INSERT INTO UserDefinedCodes VALUES ('RG', 'Pellmark_Status', 'ON', '')");
+        Exec("INSERT INTO UserDefinedCodes VALUES ('RG', 'Pellmark_PC', 'FRONTDESK2', '')");
+        {
+            frmScheduler window;
+            QCOMPARE(window.txtPellmarkPC->text(), QString("FRONTDESK2"));
+            QCOMPARE(window.lblSchedulerStatus->text(),
+                QString("The reminder runs on FRONTDESK2; to stop it, stop it there."));
+            QVERIFY(!window.cmdStart->isEnabled());
+            QVERIFY(!window.cmdStop->isEnabled());
+            SaveWindowScreen(&window, "pellmarksetup-runselsewhere");
+        }
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbOK);
+        QTest::mouseClick(before.cmdStart, Qt::LeftButton);
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QVERIFY2(msgbox::ShownPrompts().first().startsWith(
+                     "The reminder was not started: it already runs on FRONTDESK2"),
+            qPrintable(msgbox::ShownPrompts().first()));
+        SaveBoxScreen(&before, "pellmarksetup-startrefused");
+        QVERIFY(PellmarkLines().isEmpty());
+        QCOMPARE(Row("RG", "Pellmark_PC"), QString("FRONTDESK2"));
+        QVERIFY(!before.cmdStart->isEnabled());
+        const WriteTold claimed = ClaimPellmarkReminder(GetMachineName());
+        QVERIFY(claimed.changedElsewhere());
+        QCOMPARE(Row("RG", "Pellmark_PC"), QString("FRONTDESK2"));
+        // Stopped there: this computer may start it.
+        Exec("UPDATE UserDefinedCodes SET Description1 = 'OFF' WHERE Code = 'Pellmark_Status'");
+        QVERIFY(ClaimPellmarkReminder(GetMachineName()).written());
+        QCOMPARE(Row("RG", "Pellmark_PC"), GetMachineName());
     }
 
     // The settings refused by the service: the reminder runs, but that it runs here is not

@@ -1,3 +1,4 @@
+#include "boxscreen.h"
 #include "dataservicefixture.h"
 #include "directwrite.h"
 #include "frmSystemMessages.h"
@@ -75,24 +76,31 @@ private slots:
         Exec("INSERT INTO Reservations (ID, UserDefinedRef6, EventDate) "
              "VALUES (5, 'y', #03/19/2026#)");
         // Trips: two not invoiced; an empty invoice number is not "not invoiced".
-        const char* trips[][3] = { { "20260210", "Ann Lee", "0" }, { "20260228", "Bob Ray", "7" },
-            { "20260201", "Dan Fox", "7" }, { "20260227", "Eve Gray", "7" },
-            { "20260131", "Cy Dee", "0" }, { "20260301", "Fay Hu", "NULL" },
-            { "20260210", "Ann Lee", "8" } };
+        // February's trips carry their commission payable (the last column) once paid: Bob's
+        // was made on 1 March, which pays February all the same; Ann's and Pat's carry none.
+        const char* trips[][4] = { { "20260210", "Ann Lee", "0", "0" },
+            { "20260228", "Bob Ray", "7", "3" }, { "20260201", "Dan Fox", "7", "1" },
+            { "20260227", "Eve Gray", "7", "2" }, { "20260131", "Cy Dee", "0", "0" },
+            { "20260301", "Fay Hu", "NULL", "0" }, { "20260210", "Ann Lee", "8", "0" },
+            { "20260214", "Pat O''Neil", "9", "NULL" } };
         int order = 1;
         for (const auto& trip : trips)
-            Exec(QString("INSERT INTO Invoices (OrderNum, [Date], DriverID, InvoiceNum) "
-                         "VALUES (%1, %2, '%3', %4)")
+            Exec(QString("INSERT INTO Invoices (OrderNum, [Date], DriverID, InvoiceNum, "
+                         "CommissionPaymentID) VALUES (%1, %2, '%3', %4, %5)")
                      .arg(order++)
-                     .arg(trip[0], trip[1], trip[2]));
+                     .arg(trip[0], trip[1], trip[2], trip[3]));
         const char* vendors[][3]
             = { { "ANN", "Ann", "Lee" }, { "BOB", "Bob", "Ray" }, { "CY", "Cy", "Dee" },
-                  { "DAN", "Dan", "Fox" }, { "EVE", "Eve", "Gray" }, { "FAY", "Fay", "Hu" } };
+                  { "DAN", "Dan", "Fox" }, { "EVE", "Eve", "Gray" }, { "FAY", "Fay", "Hu" },
+                  { "PAT", "Pat", "O''Neil" } };
         for (const auto& vendor : vendors)
             Exec(QString("INSERT INTO VendorMaster (VendorID, FirstName, LastName, SearchType) "
                          "VALUES ('%1', '%2', '%3', 'E')")
                      .arg(vendor[0], vendor[1], vendor[2]));
-        // Paid on the first day, late on the last day, and (too late) in March.
+        // Paid on the first day, late on the last day, and in March; Ann's line of February
+        // paid January's trips, not February's.
+        Exec("INSERT INTO APLedger (DocumentNumber, Payee, DateCreated) "
+             "VALUES (5, 'ANN', #02/05/2026#)");
         Exec("INSERT INTO APLedger (DocumentNumber, Payee, DateCreated) "
              "VALUES (1, 'DAN', #02/01/2026#)");
         Exec("INSERT INTO APLedger (DocumentNumber, Payee, DateCreated) "
@@ -132,10 +140,11 @@ private slots:
                                  "\t * Lincoln Town Car\t14/02/2026\tOil change\r\n\r\n\r\n"
                                  "~ Drivers not yet paid for FEBRUARY: \r\n"
                                  "\t* Ann Lee\r\n"
-                                 "\t* Bob Ray\r\n";
+                                 "\t* Pat O'Neil\r\n";
         QCOMPARE(window->NoticeText(), expected);
         QCOMPARE(window->txtMessages->toPlainText(), QString(expected).replace("\r\n", "\n"));
         QVERIFY(window->txtMessages->isReadOnly());
+        SaveWindowScreen(window, "systemmessages-unpaiddrivers");
         delete window;
     }
 
@@ -158,8 +167,6 @@ private slots:
     void previousMonthAcrossTheYear()
     {
         const QString sql = UnpaidDriversSQL(QDate(2026, 1, 5));
-        QVERIFY(
-            sql.contains("DateCreated >= #12/01/2025# AND APLedger.DateCreated < #01/01/2026#"));
         QVERIFY(sql.contains("BETWEEN 20251201 AND 20251231"));
         SystemNotices notices;
         notices.unpaidDrivers = { "Ann Lee" };

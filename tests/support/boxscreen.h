@@ -40,3 +40,17 @@ inline void SaveBoxScreen(QWidget* window, const QString& name)
     WidgetPresenter presenter;
     presenter.showMessage(shown.last());
 }
+
+// With TAVELLE_SCREENS set: the window as it stands (a refusal in its status panel, a list
+// that could not be read), saved as <name>.png. Nothing without the variable.
+inline void SaveWindowScreen(QWidget* window, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("TAVELLE_SCREENS");
+    if (dir.isEmpty() || !window)
+        return;
+    window->show();
+    window->raise();
+    WaitUntilPlaced(window->window());
+    DrawNow(window->window());
+    window->window()->grab().save(QDir(dir).filePath(name + ".png"));
+}

@@ -54,6 +54,7 @@ int ListedRowOf(const Tessalin* grid, qint32 id)
 QString gSettleTag;
 QStringList gSettleShown;
 bool gSettleSaved = false;
+int gEditorsOpened = 0;
 
 // Saves once the editor shows in its own modal loop (not in a reply's wait of its set-up),
 // then closes it.
@@ -76,6 +77,7 @@ void SaveShownEditor(frmEdit* editor)
 void RegisterSavingTripEditor()
 {
     RegisterWindow("frmEdit", [] {
+        ++gEditorsOpened;
         auto* editor = new frmEdit;
         editor->setAttribute(Qt::WA_DeleteOnClose);
         QTimer::singleShot(0, editor, [editor] { SaveShownEditor(editor); });
@@ -287,9 +289,12 @@ private Q_SLOTS:
         QCOMPARE(station.answer(), QString("settled"));
 
         const QString told = SettleFromList(*mine, kListedJob, "Mine");
-        QVERIFY2(told.startsWith("refused") && told.contains("settled as trip")
-                && told.contains("another station since the list was read"),
+        // Told by the list, which names what changed; no trip editor opens.
+        QVERIFY2(told.startsWith("refused Reservation ") && told.contains("was not settled: since "
+                                                                          "it was listed, on another station, ")
+                && told.contains("Trip # (now"),
             qPrintable(told));
+        QVERIFY(gSettleShown.isEmpty());
         QCOMPARE(TripsStored(), 1);
         QCOMPARE(CellOf(QString("SELECT I.Notes FROM Invoices AS I, Reservations AS R WHERE "
                                 "R.RelatedOrderNum = I.OrderNum AND R.ID = %1")
@@ -310,8 +315,9 @@ private Q_SLOTS:
         QCOMPARE(station.answer(), QString("answered"));
         const QString told = SettleFromList(*mine, kListedJob, "Mine");
         QVERIFY2(told.startsWith("refused")
-                && told.contains("was changed on another station since the list was read"),
+                && told.contains("Status (now \"Driver's Accepted\")"),
             qPrintable(told));
+        QVERIFY(gSettleShown.isEmpty());
         QCOMPARE(TripsStored(), 0);
         mine->RefreshReservationGrid();
         QCOMPARE(SettleFromList(*mine, kListedJob, "Mine"), QString("settled"));
@@ -469,8 +475,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<QString>("told");
-        QTest::newRow("settled") << "settle" << "no longer without a trip";
-        QTest::newRow("answered by its driver") << "answer" << "changed or deleted on another station";
+        // What changed is named, with the value stored now.
+        QTest::newRow("settled") << "settle" << "since it was listed, on another station, Status (now";
+        QTest::newRow("answered by its driver") << "answer" << "since it was listed, on another station, Status (now \"Driver's Accepted\")";
     }
     void aJobChangedElsewhereIsNotDeletedFromAnOlderList()
     {
@@ -536,9 +543,46 @@ private Q_SLOTS:
         mine->CustomGrid1->setRow(ListedRowOf(mine->CustomGrid1, kListedJob));
         msgbox::ClearShown();
         mine->DispatchSelectedReservation();
-        QVERIFY2(mine->PanelText(2).contains("was not dispatched: it was changed or deleted on "
-                                             "another station since it was listed"),
+        QVERIFY2(mine->PanelText(2).contains("was not dispatched: since it was listed, on "
+                                             "another station, ")
+                && mine->PanelText(2).contains("Trip # (now"),
             qPrintable(mine->PanelText(2)));
+        SaveWindowScreen(mine.get(), "reservationlist-dispatchsettledelsewhere");
+    }
+
+    // Settle with the service stopped: said at once, and no empty trip editor opens.
+    void aSettleWithTheServiceStoppedOpensNoTripEditor()
+    {
+        PrepareJob();
+        auto mine = ListedReservations();
+        service.stop();
+        gEditorsOpened = 0;
+        const QString told = SettleFromList(*mine, kListedJob, "Mine");
+        SaveBoxScreen(mine.get(), "reservationlist-settle-servicestopped");
+        QVERIFY(service.start(service.dataDir()));
+        QCOMPARE(gEditorsOpened, 0);
+        QVERIFY2(told.startsWith(QString("refused Reservation %1 was not settled, and no trip was "
+                                         "opened: ").arg(kListedJob)),
+            qPrintable(told));
+        QCOMPARE(TripsStored(), 0);
+    }
+
+    // The list's Delete with the service stopped: no send reached it, so the clerk is told it
+    // was not deleted, never that it is not known.
+    void aJobDeleteNeverSentIsToldNotSent()
+    {
+        PrepareJob();
+        auto mine = ListedReservations();
+        service.stop();
+        const QString panel = DeleteFromList(*mine);
+        SaveWindowScreen(mine.get(), "reservationlist-delete-servicestopped");
+        QVERIFY(service.start(service.dataDir()));
+        QVERIFY2(panel.startsWith(QString("Reservation %1 was not deleted: the data service never "
+                                          "received it").arg(kListedJob))
+                && !panel.contains("not known"),
+            qPrintable(panel));
+        QCOMPARE(CellOf(QString("SELECT Count(*) FROM Reservations WHERE ID = %1").arg(kListedJob)),
+            QString("1"));
     }
 };
 

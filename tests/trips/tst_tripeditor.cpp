@@ -279,7 +279,8 @@ private slots:
         QCOMPARE(gstrTripEditMode, QString(copy ? "A" : "U"));
         QCOMPARE(TripListSelection::dblCopyTripNo, 0.0);
         QCOMPARE(
-            w.SSTab1->tabText(0), copy ? QString("Trip # 0 ") : QString("Trip # %1 ").arg(number));
+            w.SSTab1->tabText(0),
+            copy ? QString("Trip # 0 Details") : QString("Trip # %1 Details").arg(number));
     }
 
     void paidOrInvoicedTripIsLocked_data()
