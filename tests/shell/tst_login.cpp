@@ -1,3 +1,4 @@
+#include "boxscreen.h"
 #include "dataservicefixture.h"
 #include "directwrite.h"
 #include "frmAddUser.h"
@@ -398,6 +399,8 @@ private slots:
                      + " refused this computer's signature: this computer does not hold the "
                        "office's key. Copy the lines SignaturePrefix and SignatureSuffix"),
             qPrintable(told));
+        SetModalRunner({});
+        SaveBoxScreen(nullptr, "login-signaturerefused");
     }
 
     void cancelEndsTheProgram_data()

@@ -191,6 +191,10 @@ private slots:
         // The notice is read whole: no line of it cut by the window's edge.
         QVERIFY(change.lblNotice->width() >= change.lblNotice->minimumSizeHint().width());
         QVERIFY(change.lblNotice->height() >= change.lblNotice->heightForWidth(change.lblNotice->width()));
+        if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty()) {
+            DrawNow(&change);
+            change.grab().save(dir + "/changepassword-shipped.png");
+        }
         SaveBoxScreen(&change, "changepassword-shippedrefused");
     }
 };
