@@ -6,9 +6,9 @@
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "modUserRights.h"
-#include "onlinewrite.h"
 #include "msgbox.h"
 #include "onlinewrite.h"
+#include "passwordhash.h"
 #include "sqltext.h"
 #include "translateform.h"
 
@@ -47,6 +47,11 @@ frmAddUser::frmAddUser(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmAddUser"));
     setWindowTitle(QStringLiteral("Edit User Login"));
     auto* grid = new QGridLayout(this);
+    lblNotice = new QLabel(this);
+    lblNotice->setObjectName(QStringLiteral("lblNotice"));
+    lblNotice->setWordWrap(true);
+    lblNotice->hide();
+    grid->addWidget(lblNotice, 0, 0, 1, 2);
     auto field
         = [this, grid](const char* name, const char* labelName, const QString& label, int row) {
               auto* caption = new QLabel(label, this);
@@ -57,11 +62,11 @@ frmAddUser::frmAddUser(QWidget* parent) : QDialog(parent)
               grid->addWidget(box, row, 1);
               return box;
           };
-    txtUserID = field("txtUserID", "lblUserID", QStringLiteral("UserID"), 0);
-    txtNewPassword = field("txtNewPassword", "lblNewPassword", QStringLiteral("New Password"), 1);
+    txtUserID = field("txtUserID", "lblUserID", QStringLiteral("UserID"), 1);
+    txtNewPassword = field("txtNewPassword", "lblNewPassword", QStringLiteral("New Password"), 2);
     txtNewPassword->setEchoMode(QLineEdit::Password);
     txtConfirmPassword
-        = field("txtConfirmPassword", "lblConfirmPassword", QStringLiteral("Confirm Password"), 2);
+        = field("txtConfirmPassword", "lblConfirmPassword", QStringLiteral("Confirm Password"), 3);
     txtConfirmPassword->setEchoMode(QLineEdit::Password);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -70,7 +75,7 @@ frmAddUser::frmAddUser(QWidget* parent) : QDialog(parent)
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
-    grid->addLayout(buttons, 3, 0, 1, 2);
+    grid->addLayout(buttons, 4, 0, 1, 2);
 
     connect(txtUserID, &QLineEdit::textChanged, this, [this](const QString& text) {
         const QString upper = text.toUpper();
@@ -94,11 +99,30 @@ void frmAddUser::SetUser(const QString& userId, bool locked)
     setWindowTitle(locked ? QStringLiteral("Edit User Login") : QStringLiteral("Add User"));
 }
 
+void frmAddUser::AskInPlaceOfShipped(const QString& userId)
+{
+    SetUser(userId, true);
+    setWindowTitle(QStringLiteral("Change Password"));
+    lblNotice->setText(ShippedPasswordNoticeText(userId));
+    lblNotice->show();
+    // The notice is a paragraph: wide enough that it reads as one, not a column of words.
+    lblNotice->setMinimumWidth(360);
+    txtNewPassword->setFocus();
+}
+
 void frmAddUser::cmdOK_Click()
 {
     const int refusal = PasswordPairMessage(txtNewPassword->text(), txtConfirmPassword->text());
     if (refusal != 0) {
         MsgBox(MessageText(refusal), vbOKOnly | vbExclamation, MessageText(21));
+        return;
+    }
+    // A shipped password is known to everyone: never set again, whoever sets it.
+    if (IsShippedPassword(txtNewPassword->text().trimmed())) {
+        MsgBox(ShippedPasswordRefusedText(), vbOKOnly | vbExclamation, MessageText(21));
+        txtNewPassword->clear();
+        txtConfirmPassword->clear();
+        txtNewPassword->setFocus();
         return;
     }
     // "ADMIN " is ADMIN, as the login reads it: never a second user beside it.

@@ -80,13 +80,7 @@ QString InstanceIdProblem(const QString& id)
         CompanyPage(QStringLiteral("t4v3113qu0rv1k0n11n3_5q1.asp"), id)
         + QStringLiteral("&axn=SIN&q=SELECT%201"));
     if (probe.outcome == httpclient::Outcome::Ok && probe.body.contains("Invalid MD5"))
-        return QStringLiteral("The data service at %1 refused this computer's signature: this "
-                              "computer does not hold the office's key. Copy the lines "
-                              "SignaturePrefix and SignatureSuffix from installation.ini of "
-                              "the office's first computer into installation.ini of this one "
-                              "(%2), beside the Instance ID (the key is never mailed), then "
-                              "start the program again.")
-            .arg(installation::ServiceBase(), installation::File());
+        return SignatureRefusedText();
     return QStringLiteral("The data service at %1 holds no company %2: check each character "
                           "against the Instance ID of the first computer. %3")
         .arg(installation::ServiceBase(), id, where);

@@ -1,6 +1,7 @@
 #include "modLogin.h"
 
 #include "ansi.h"
+#include "frmAddUser.h"
 #include "frmLogin.h"
 #include "globals.h"
 #include "installation.h"
@@ -15,6 +16,7 @@
 #include "windowregistry.h"
 #include "writeunit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 
@@ -26,6 +28,15 @@ QCheckBox* OptionsLoginSecurity()
     QWidget* options = LoadWindow(QStringLiteral("frmOptions"));
     return options ? options->findChild<QCheckBox*>(QStringLiteral("chkEnableLoginSecurity"))
                    : nullptr;
+}
+
+// The user logged in with a shipped password: the new one is set before anything opens.
+// False when the window was cancelled (or nobody could answer it).
+bool ReplaceShippedPassword(const QString& user)
+{
+    frmAddUser change(QApplication::activeWindow());
+    change.AskInPlaceOfShipped(user);
+    return RunModal(change) && change.result() == QDialog::Accepted;
 }
 
 } // namespace
@@ -121,6 +132,21 @@ QString WrongLoginText()
     return QStringLiteral("The user name or the password is not correct. Please try again.");
 }
 
+QString ShippedPasswordNoticeText(const QString& user)
+{
+    return QStringLiteral("The password you logged in with is the one every installation of "
+                          "Tavelle Quorvik is shipped with: anyone who has read its README can "
+                          "log in as %1 with it. Choose a new password for %1 before you go "
+                          "on; Cancel logs nobody in.")
+        .arg(user);
+}
+
+QString ShippedPasswordRefusedText()
+{
+    return QStringLiteral("That password is the one every installation is shipped with, so "
+                          "anyone could log in with it. Choose another password.");
+}
+
 bool LoginUser()
 {
     // Loads the options window, which sets up the company database when there is none yet.
@@ -153,8 +179,13 @@ bool LoginUser()
             QStringLiteral("SELECT Password FROM UserMaster WHERE UserID = %1")
                 .arg(SqlText(gstrUserID)),
             rows);
-        if (VerifyPassword(typed, rows.Value(1, 1)))
-            return true;
+        if (VerifyPassword(typed, rows.Value(1, 1))) {
+            if (!IsShippedPassword(typed) || ReplaceShippedPassword(gstrUserID))
+                return true;
+            lastUser = gstrUserID;
+            gstrUserID.clear();
+            continue;
+        }
         lastUser = gstrUserID;
         gstrUserID.clear();
         // Which of the two was wrong is not told.

@@ -20,6 +20,12 @@ QString JoinedSecurityNoticeText();
 bool ProvisionFirstRun();
 // What a failed login is told: neither the name nor the password is named as the wrong one.
 QString WrongLoginText();
+// The login's password is a shipped one (IsShippedPassword): the notice of the window that
+// asks for a new one, and the refusal of a shipped one typed as the new one.
+QString ShippedPasswordNoticeText(const QString& user);
+QString ShippedPasswordRefusedText();
 // Returns true once a user has logged in (gstrUserID set); each failed attempt is told. Cancel ends the program
-// (EndProgram); when a test's stand-in end returns, LoginUser returns false.
+// (EndProgram); when a test's stand-in end returns, LoginUser returns false. A login with a
+// shipped password first asks for a new one (Change Password); Cancel there logs nobody in
+// and the login window comes again.
 bool LoginUser();

@@ -35,6 +35,12 @@ void SetStatus(OnlineStatus status, const QString& error = {})
     gError = error;
 }
 
+QString DataServiceUnreachableText()
+{
+    return QStringLiteral("The data service at %1 cannot be reached.")
+        .arg(installation::ServiceBase());
+}
+
 struct Escape {
     char ch;
     const char* escape;
@@ -117,7 +123,7 @@ Fetched Fetch(const QString& address, Body keep = Body::Text)
         // The user gets a sentence; the client's own text, with its error number, is for
         // whoever reads the log.
         qWarning("data service request failed: %s", qPrintable(response.error));
-        SetStatus(OnlineStatus::Unreachable, ServiceUnreachableText());
+        SetStatus(OnlineStatus::Unreachable, DataServiceUnreachableText());
         return fetched;
     }
     fetched.replied = true;
@@ -145,7 +151,7 @@ void SetReplyStatus(const Fetched& fetched, const QString& text, bool okMeansDon
 {
     static const QString kError = QStringLiteral("ERROR||");
     if (text.contains(QLatin1String("Invalid MD5")))
-        SetStatus(OnlineStatus::SignatureRefused, QStringLiteral("Invalid MD5"));
+        SetStatus(OnlineStatus::SignatureRefused, SignatureRefusedText());
     else if (!IsHttpSuccess(fetched.httpStatus))
         SetStatus(OnlineStatus::Unreachable, QStringLiteral("HTTP %1").arg(fetched.httpStatus));
     else if (text.startsWith(kError))
@@ -300,8 +306,19 @@ QString OnlineFailureMessage(const QString& notDone)
 
 QString ServiceUnreachableText()
 {
-    return QStringLiteral("The data service at %1 cannot be reached.")
-        .arg(installation::ServiceBase());
+    // A refused signature is no answer too, and says what to do.
+    return gStatus == OnlineStatus::SignatureRefused ? SignatureRefusedText() : DataServiceUnreachableText();
+}
+
+QString SignatureRefusedText()
+{
+    return QStringLiteral("The data service at %1 refused this computer's signature: this "
+                          "computer does not hold the office's key. Copy the lines "
+                          "SignaturePrefix and SignatureSuffix from installation.ini in the "
+                          "program folder of the office's first computer into %2 on this one, "
+                          "as the README's \"A second computer\" says (the key is never mailed), "
+                          "then start the program again.")
+        .arg(installation::ServiceBase(), installation::File());
 }
 
 QString GetServiceReply(const QString& address)

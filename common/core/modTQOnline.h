@@ -20,7 +20,7 @@
 enum class OnlineStatus {
     Done, // the service answered and did what was asked
     Unreachable, // no reply, or the web server's error page instead of the service's
-    SignatureRefused, // the service answered "Invalid MD5"
+    SignatureRefused, // the service answered "Invalid MD5": this computer lacks the office's key
     RowLimit, // too many rows would have come back
     SqlError, // the service could not run the statement (LastOnlineError says why)
     Busy, // refused: another request was still waiting for its reply
@@ -82,8 +82,13 @@ QString OnlineRequestAddress(
 // refused). A row request's own table says more: IsNoAnswer() also counts a refused
 // statement and the row limit.
 bool NoOnlineAnswer();
-// What the user is told when no answer came: names the service's address.
+// What the user is told when no answer came: names the service's address; after a refused
+// signature, SignatureRefusedText().
 QString ServiceUnreachableText();
+// The service refused this computer's signature ("Invalid MD5"): the computer does not hold
+// the office's key, and which lines of installation.ini to copy from where. It is the
+// error text (LastOnlineError, OnlineFailureReason) of every refused request.
+QString SignatureRefusedText();
 // A SEL request to the service at a full address: the reply text, with the outcome in
 // LastOnlineStatus() as GetOnlineRecords sets it ("" when nothing came back).
 QString GetServiceReply(const QString& address);

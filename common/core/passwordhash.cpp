@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kHashBytes = 32;
 constexpr int kSaltBytes = 16;
+// The settings an administrator's first password comes from.
+constexpr const char* kFirstPasswordKeys[] = { "InitialAdminPassword", "FirstRunMarker" };
 
 int Iterations()
 {
@@ -66,10 +68,12 @@ bool VerifyPassword(const QString& password, const QString& stored)
 QStringList ShippedAdminPasswords()
 {
     QStringList passwords;
-    for (const QString& key : { QStringLiteral("InitialAdminPassword"), QStringLiteral("FirstRunMarker") })
+    for (const char* name : kFirstPasswordKeys) {
+        const QString key = QString::fromLatin1(name);
         for (const QString& value : { installation::ShippedSetting(key), installation::Setting(key) })
             if (!value.isEmpty() && !passwords.contains(value))
                 passwords.append(value);
+    }
     return passwords;
 }
 
@@ -78,4 +82,14 @@ bool HoldsShippedPassword(const QString& stored)
     const QStringList shipped = ShippedAdminPasswords();
     return std::any_of(shipped.begin(), shipped.end(),
         [&](const QString& password) { return VerifyPassword(password, stored); });
+}
+
+bool IsShippedPassword(const QString& password)
+{
+    if (password.isEmpty())
+        return false;
+    return std::any_of(std::begin(kFirstPasswordKeys), std::end(kFirstPasswordKeys),
+        [&](const char* key) {
+            return password == installation::ShippedSetting(QString::fromLatin1(key));
+        });
 }

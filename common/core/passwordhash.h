@@ -15,3 +15,8 @@ bool VerifyPassword(const QString& password, const QString& stored);
 // first-run marker, as shipped and as configured): a stored one was never changed.
 QStringList ShippedAdminPasswords();
 bool HoldsShippedPassword(const QString& stored);
+// True for a typed password that every installation is shipped with (the first
+// administrator password and the first-run marker as shipped, which the README names): a
+// login with it is made to change it, and no one may choose it. An office's own first
+// password, made at random by its first start, is not one.
+bool IsShippedPassword(const QString& password);

@@ -67,6 +67,8 @@ private:
 };
 
 const QString kId = QStringLiteral("ACME01");
+// A row's error that stands for SignatureRefusedText() of the row's own server.
+const QString kRefusedWords = QStringLiteral("<the refusal of this computer's signature>");
 const QString kSignature = QStringLiteral("957a71a7788cdfda99cc697208ce6754");
 const QString kStatement = QStringLiteral("SELECT [Date], Notes FROM Invoices WHERE Notes LIKE "
                                           "'%50/50 & <VIP> +tip#1%' AND AccountID = 'O''Neil'");
@@ -268,7 +270,7 @@ private Q_SLOTS:
             << QByteArray("200 OK") << QByteArray("<Rec><A>||1</A></Rec>xx<LIMIT>yy") << "EXCEEDED"
             << OnlineStatus::RowLimit << "too many rows";
         QTest::newRow("signature refused") << QByteArray("200 OK") << QByteArray("Invalid MD5")
-                                           << "" << OnlineStatus::SignatureRefused << "Invalid MD5";
+                                           << "" << OnlineStatus::SignatureRefused << kRefusedWords;
         QTest::newRow("note holding Invalid MD5")
             << QByteArray("200 OK") << QByteArray("<Rec><A>||Invalid MD5</A></Rec>")
             << "Invalid MD5" << OnlineStatus::Done << "";
@@ -295,7 +297,8 @@ private Q_SLOTS:
         GetOnlineRecords(kId, "SELECT A FROM T", gastrQueryResult);
         QCOMPARE(gastrQueryResult(1, 1), cell);
         QCOMPARE(LastOnlineStatus(), online);
-        QCOMPARE(LastOnlineError(), error);
+        // The refusal's words name the server of this row, known only once it runs.
+        QCOMPARE(LastOnlineError(), error == kRefusedWords ? SignatureRefusedText() : error);
     }
 
     // A reply that says UTF-8 is read from its bytes: the same outcomes, its own script kept,
@@ -322,7 +325,7 @@ private Q_SLOTS:
             << ok << QByteArray("ERROR||no such column: Pr\xc3\xa9nom") << ""
             << OnlineStatus::SqlError << QString::fromUtf16(u"no such column: Pr\u00e9nom");
         QTest::newRow("signature refused") << ok << QByteArray("Invalid MD5") << ""
-                                           << OnlineStatus::SignatureRefused << "Invalid MD5";
+                                           << OnlineStatus::SignatureRefused << kRefusedWords;
     }
     void utf8Rows()
     {

@@ -4,8 +4,12 @@
 #include "globals.h"
 #include "installation.h"
 #include "modTQOnline.h"
+#include "msgbox.h"
 #include "onlinestatusmeta.h"
+#include "onlinewrite.h"
 #include "testenv.h"
+#include "unitwords.h"
+#include "writeunit.h"
 
 namespace {
 
@@ -88,6 +92,65 @@ private Q_SLOTS:
         installation::SetValue("Installation", "SignatureSuffix", suffix);
         QVERIFY(gastrQueryResult.IsNoRows());
         QCOMPARE(LastOnlineStatus(), OnlineStatus::SignatureRefused);
+    }
+
+    // A station whose key is not the one the service holds (a joining computer that made its
+    // own, or copied a wrong one): every way of asking is refused, and what the clerk reads
+    // says so and what to do, never the service's bare "Invalid MD5" nor "cannot be reached".
+    void refusedSignatureSaysWhatToDo_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::newRow("rows") << "rows";
+        QTest::newRow("one value") << "value";
+        QTest::newRow("a write") << "write";
+        QTest::newRow("a unit") << "unit";
+    }
+    void refusedSignatureSaysWhatToDo()
+    {
+        QFETCH(QString, request);
+        const QString prefix = installation::Setting("SignaturePrefix");
+        installation::SetValue("Installation", "SignaturePrefix", "AnotherComputersOwnPrefix0123456");
+        QString unitText;
+        if (request == "rows") {
+            GetOnlineRecords(id, "SELECT Code FROM UserDefinedCodes", gastrQueryResult);
+            QVERIFY(gastrQueryResult.IsNoAnswer());
+        } else if (request == "value") {
+            GetOnlineValue("SELECT count(*) FROM UserDefinedCodes");
+        } else if (request == "write") {
+            ExecuteOnlineSQL(id, "DELETE FROM UserDefinedCodes WHERE System = 'QQ'");
+        } else {
+            WriteUnit unit;
+            unit.add("INSERT INTO UserDefinedCodes (System, Code) VALUES ('QQ', 'K1')");
+            QCOMPARE(unit.commit(), WriteUnit::Outcome::Refused);
+            unitText = UnitOutcomeText(unit, "code K1");
+        }
+        const OnlineStatus status = LastOnlineStatus();
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbOK);
+        const bool done = OnlineRequestDone("The code was not saved.");
+        const QStringList told = { LastOnlineError(), OnlineFailureReason(),
+            OnlineFailureSentence(), ServiceUnreachableText(), msgbox::ShownPrompts().value(0),
+            unitText.isEmpty() ? OnlineFailureMessage("x") : unitText };
+        installation::SetValue("Installation", "SignaturePrefix", prefix);
+        QCOMPARE(status, OnlineStatus::SignatureRefused);
+        QVERIFY(NoOnlineAnswer());
+        QVERIFY(!done);
+        for (const QString& text : told) {
+            for (const QString& words : { QString("The data service at http://" + service.host()
+                                              + " refused this computer's signature"),
+                     QString("this computer does not hold the office's key"),
+                     QString("SignaturePrefix and SignatureSuffix"),
+                     QString("of the office's first computer into " + installation::File()),
+                     QString("\"A second computer\"") })
+                QVERIFY2(text.contains(words), qPrintable(text + "\n lacks: " + words));
+            QVERIFY2(!text.contains("Invalid MD5") && !text.contains("cannot be reached"),
+                qPrintable(text));
+        }
+        QVERIFY(msgbox::ShownPrompts().value(0).startsWith("The code was not saved.\n\n"));
+        // Nothing of the unit was written, and the station's own key reads again.
+        QCOMPARE(GetOnlineValue("SELECT count(*) FROM UserDefinedCodes WHERE System = 'QQ'"),
+            QStringList { "0" });
+        QCOMPARE(LastOnlineStatus(), OnlineStatus::Done);
     }
 
     // A guarded write tells "changed nothing" (0) from "not done" (-1).

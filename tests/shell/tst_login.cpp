@@ -1,3 +1,4 @@
+#include "boxscreen.h"
 #include "dataservicefixture.h"
 #include "directwrite.h"
 #include "frmAddUser.h"
@@ -11,6 +12,7 @@
 #include "modTQOnline.h"
 #include "modUserRights.h"
 #include "msgbox.h"
+#include "passwordhash.h"
 #include "programfolder.h"
 #include "testenv.h"
 
@@ -39,6 +41,12 @@ public:
     QStringList shownUsers;
     QStringList presetUsers; // what the user-name box held as the window opened
     QStringList addUserIds;
+    // Typed into a Change Password window asked after the login, one after another until
+    // one is taken; none left: its Cancel.
+    QStringList newPasswords;
+    // The windows in the order they came: "login", or the add-user window's title, with
+    // its notice when it showed one.
+    QStringList windows;
     int logins = 0;
 
     void install()
@@ -46,6 +54,7 @@ public:
         SetModalRunner([this](QDialog& dialog) {
             if (auto* login = qobject_cast<frmLogin*>(&dialog)) {
                 ++logins;
+                windows.append("login");
                 const Attempt attempt
                     = attempts.isEmpty() ? Attempt { {}, {}, true } : attempts.takeFirst();
                 presetUsers.append(login->txtUserName->text());
@@ -65,6 +74,19 @@ public:
             } else if (auto* add = qobject_cast<frmAddUser*>(&dialog)) {
                 addUserIds.append(
                     add->txtUserID->text() + (add->txtUserID->isEnabled() ? "" : "*"));
+                windows.append(add->windowTitle()
+                    + (add->lblNotice->isHidden() ? QString() : ": " + add->lblNotice->text()));
+                if (!add->lblNotice->isHidden()) {
+                    while (!newPasswords.isEmpty() && add->result() != QDialog::Accepted) {
+                        const QString typed = newPasswords.takeFirst();
+                        add->txtNewPassword->setText(typed);
+                        add->txtConfirmPassword->setText(typed);
+                        add->cmdOK->click();
+                    }
+                    if (add->result() != QDialog::Accepted)
+                        add->cmdCancel->click();
+                    return;
+                }
                 add->txtNewPassword->setText(adminPassword);
                 add->txtConfirmPassword->setText(adminPassword);
                 add->cmdOK->click();
@@ -248,6 +270,137 @@ private slots:
         QCOMPARE(gstrUserID, QString("ADMIN"));
         QCOMPARE(m_ends, 0);
         QVERIFY(driver.addUserIds.isEmpty());
+    }
+
+    // An office made before its first start made a password of its own: a user (ADMIN or
+    // another) still holding a shipped one is asked for a new one right after the login,
+    // before the login returns (so before any menu, Overview or Tip). Neither empty nor a
+    // shipped one is taken.
+    void shippedPasswordIsReplacedFirst_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("setting");
+        QTest::newRow("ADMIN, the first password") << "ADMIN" << "InitialAdminPassword";
+        QTest::newRow("a clerk, the first password") << "CLERK" << "InitialAdminPassword";
+        QTest::newRow("ADMIN, the first-run marker") << "ADMIN" << "FirstRunMarker";
+    }
+    void shippedPasswordIsReplacedFirst()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, setting);
+        const QString shipped = installation::ShippedSetting(setting);
+        QVERIFY(!shipped.isEmpty());
+        if (user != "ADMIN")
+            InsertAdmin("Own#Admin1");
+        QVERIFY(ExecuteOnlineSQL(gstrCompanyID,
+            "INSERT INTO UserMaster VALUES ('" + user + "', '" + HashPassword(shipped)
+                + "', ' ', ' ', ' ')")
+                    .startsWith("OK"));
+        Driver driver;
+        driver.attempts = { { user.toLower(), shipped } };
+        driver.newPasswords = { "", installation::ShippedSetting("InitialAdminPassword"),
+            installation::ShippedSetting("FirstRunMarker"), "Fresh#7" };
+        driver.install();
+        QVERIFY(LoginUser());
+        QCOMPARE(gstrUserID, user);
+        QCOMPARE(driver.windows,
+            QStringList({ "login", "Change Password: " + ShippedPasswordNoticeText(user) }));
+        QCOMPARE(driver.addUserIds, QStringList { user + "*" });
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList({ "message 34", ShippedPasswordRefusedText(), ShippedPasswordRefusedText(),
+                "The password of " + user + " was changed." }));
+        QVERIFY(ShippedPasswordNoticeText(user).contains("README"));
+        const QString stored = StoredPassword(user);
+        QVERIFY(VerifyPassword("Fresh#7", stored));
+        QVERIFY(!HoldsShippedPassword(stored));
+        // The next login with the new password asks nothing.
+        driver.windows.clear();
+        driver.attempts = { { user, "Fresh#7" } };
+        QVERIFY(LoginUser());
+        QCOMPARE(driver.windows, QStringList { "login" });
+    }
+
+    // Cancel in place of a new password logs nobody in: the login comes again, the shipped
+    // password stays as it was, and the login's own Cancel ends the program.
+    void cancellingTheNewPasswordLogsNobodyIn()
+    {
+        const QString shipped = installation::ShippedSetting("InitialAdminPassword");
+        InsertAdmin(shipped);
+        Driver driver;
+        driver.attempts = { { "ADMIN", shipped } };
+        driver.install();
+        QVERIFY(!LoginUser());
+        QCOMPARE(driver.windows,
+            QStringList({ "login", "Change Password: " + ShippedPasswordNoticeText("ADMIN"),
+                "login" }));
+        QCOMPARE(driver.presetUsers, QStringList({ "", "ADMIN" }));
+        QCOMPARE(gstrUserID, QString());
+        QCOMPARE(m_ends, 1);
+        QVERIFY(msgbox::ShownPrompts().isEmpty());
+        QVERIFY(VerifyPassword(shipped, StoredPassword("ADMIN")));
+    }
+
+    // The first password this installation's first start made at random (shown once) is
+    // the office's own: its login asks nothing more. A shipped password is refused in every
+    // use of the password window, a new user's too.
+    void ownFirstPasswordAsksNothing()
+    {
+        const QString own = installation::Setting("InitialAdminPassword");
+        QVERIFY(!IsShippedPassword(own));
+        QVERIFY(IsShippedPassword(installation::ShippedSetting("InitialAdminPassword")));
+        QVERIFY(!IsShippedPassword(""));
+        InsertAdmin(own);
+        Driver driver;
+        driver.attempts = { { "ADMIN", own } };
+        driver.install();
+        QVERIFY(LoginUser());
+        QCOMPARE(driver.windows, QStringList { "login" });
+
+        SetModalRunner({});
+        frmAddUser add;
+        QTest::keyClicks(add.txtUserID, "clerk");
+        add.txtNewPassword->setText(installation::ShippedSetting("InitialAdminPassword"));
+        add.txtConfirmPassword->setText(installation::ShippedSetting("InitialAdminPassword"));
+        add.cmdOK->click();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { ShippedPasswordRefusedText() });
+        QCOMPARE(add.result(), int(QDialog::Rejected));
+        QCOMPARE(StoredPassword("CLERK"), QString());
+    }
+
+    // The login of a computer without the office's key says so, never that the service
+    // cannot be reached nor that the password is wrong.
+    void loginOfAComputerWithoutTheKeyIsTold()
+    {
+        InsertAdmin("pw");
+        const QString suffix = installation::Setting("SignatureSuffix");
+        int logins = 0;
+        // Only the login's own request is signed with this computer's other key.
+        SetModalRunner([&](QDialog& dialog) {
+            auto* login = qobject_cast<frmLogin*>(&dialog);
+            QVERIFY(login);
+            if (++logins == 1) {
+                installation::SetValue(
+                    "Installation", "SignatureSuffix", "ThisComputersOwnSuffix0123456789");
+                login->txtUserName->setText("ADMIN");
+                login->txtPassword->setText("pw");
+                login->cmdOK->click();
+            } else {
+                installation::SetValue("Installation", "SignatureSuffix", suffix);
+                login->cmdCancel->click();
+            }
+        });
+        const bool loggedIn = LoginUser();
+        installation::SetValue("Installation", "SignatureSuffix", suffix);
+        QVERIFY(!loggedIn);
+        QCOMPARE(logins, 2);
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        const QString told = msgbox::ShownPrompts().first();
+        QVERIFY2(told.startsWith("The data service at http://" + m_service.host()
+                     + " refused this computer's signature: this computer does not hold the "
+                       "office's key. Copy the lines SignaturePrefix and SignatureSuffix"),
+            qPrintable(told));
+        SetModalRunner({});
+        SaveBoxScreen(nullptr, "login-signaturerefused");
     }
 
     void cancelEndsTheProgram_data()
