@@ -626,6 +626,8 @@ QString NoOutcomeYet(qint32 receiptNum)
 struct OpenAsRead {
     TripAmounts trips;
     QList<qint32> sales;
+    // A sale's booking: only the sales it was recorded behind hold against it.
+    std::optional<QList<qint32>> behind;
     qint64 pending = 0;
     qint64 open() const
     {
@@ -644,17 +646,21 @@ struct OpenAsRead {
         const QString why = QStringLiteral("the open amount of invoice %1").arg(invoiceNum);
         for (const UnitGuard& g : OpenTripsAsReadGuards(invoiceNum, read))
             unit.guard(g.sql, g.rows, why);
-        for (const UnitGuard& g : PendingSalesAsReadGuards(invoiceNum, receiptNum, sales))
+        for (const UnitGuard& g : PendingSalesAsReadGuards(invoiceNum, receiptNum, sales, behind))
             unit.guard(g.sql, g.rows, why);
         unit.guard(UnbookedReceiptsSQL(invoiceNum), 0, QStringLiteral("an earlier booking"));
     }
 };
 
-OpenAsRead ReadOpen(qint32 invoiceNum, qint32 receiptNum)
+OpenAsRead ReadOpen(
+    qint32 invoiceNum, qint32 receiptNum, const std::optional<QList<qint32>>& behind = {})
 {
     OpenAsRead read;
+    read.behind = behind;
     read.trips = OpenTrips(invoiceNum);
-    const QueryResult table = Read(PendingSaleRowsSQL(invoiceNum, receiptNum),
+    if (behind && behind->isEmpty())
+        return read;
+    const QueryResult table = Read(PendingSaleRowsSQL(invoiceNum, receiptNum, behind),
         QStringLiteral("The card sales of invoice %1 could not be read").arg(invoiceNum));
     if (!table.IsNoRows())
         for (int r = 1; r <= table.Rows(); ++r) {
@@ -744,8 +750,13 @@ PaymentBooking BookInvoicePayment(PaymentRequest& in)
         OpenAsRead read;
         try {
             existing = ReadReceipt(invoiceNum, receiptNum);
-            if (!existing.found || DecodeBooking(existing.booking).kind == BookingState::Sale)
+            const BookingState held = DecodeBooking(existing.booking);
+            // A sale under way is measured as it was recorded: behind the sales recorded
+            // before it, never behind one recorded after it, which was measured behind it.
+            if (!existing.found)
                 read = ReadOpen(invoiceNum, receiptNum);
+            else if (held.kind == BookingState::Sale)
+                read = ReadOpen(invoiceNum, receiptNum, held.behind);
         } catch (const VbError&) {
             // Nothing is written before these reads: the clerk takes the payment again.
             Stop(QStringLiteral("The payment of %1 on invoice %2 was not booked: the data service "
@@ -755,8 +766,11 @@ PaymentBooking BookInvoicePayment(PaymentRequest& in)
                      .arg(invoiceNum)
                      .arg(OnlineFailureReason()));
         }
-        const bool sale
-            = existing.found && DecodeBooking(existing.booking).kind == BookingState::Sale;
+        const BookingState held = DecodeBooking(existing.booking);
+        const bool sale = existing.found && held.kind == BookingState::Sale;
+        // Its surplus goes where the clerk chose when the sale was recorded.
+        if (sale && in.surplus == 'N')
+            in.surplus = held.surplus;
         PaymentBooking out;
         out.notes = earlier;
         if (existing.found && !sale) {
@@ -1095,6 +1109,8 @@ PaymentBooking RecordPendingSale(const PendingSaleRequest& in)
         // The sale holds its amount as not open from here on: every other payment of the
         // invoice is planned without it.
         const OpenAsRead read = ReadOpen(in.invoiceNum, in.receiptNum);
+        // Booked, it is measured behind these alone, as it is now.
+        sale.behind = read.sales;
         PaymentBooking out;
         out.openNow = read.open();
         if (!SurplusAsAsked(in.cents, out.openNow, in.askedOpen))

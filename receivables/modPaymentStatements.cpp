@@ -358,6 +358,17 @@ QString PendingSaleRowsOf(qint32 invoiceNum, qint32 receiptNum, const QString& w
         .arg(receiptNum);
 }
 
+// " AND ReceiptNum IN (...)" of the receipts named, none when not known.
+QString ReceiptsAmong(const std::optional<QList<qint32>>& receipts)
+{
+    if (!receipts || receipts->isEmpty())
+        return {};
+    QStringList numbers;
+    for (qint32 receipt : *receipts)
+        numbers << QString::number(receipt);
+    return QStringLiteral(" AND ReceiptNum IN (%1)").arg(numbers.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 QList<UnitGuard> OpenTripsAsReadGuards(qint32 invoiceNum, const QList<TripAsRead>& trips)
@@ -376,16 +387,20 @@ QList<UnitGuard> OpenTripsAsReadGuards(qint32 invoiceNum, const QList<TripAsRead
         { OpenTripRows(invoiceNum) + QStringLiteral(" AND (") + any + u')', int(trips.size()) } };
 }
 
-QString PendingSaleRowsSQL(qint32 invoiceNum, qint32 receiptNum)
+QString PendingSaleRowsSQL(
+    qint32 invoiceNum, qint32 receiptNum, const std::optional<QList<qint32>>& behind)
 {
     return PendingSaleRowsOf(invoiceNum, receiptNum, QStringLiteral("ReceiptNum, Amount"))
-        + QStringLiteral(" ORDER BY ReceiptNum");
+        + ReceiptsAmong(behind) + QStringLiteral(" ORDER BY ReceiptNum");
 }
 
-QList<UnitGuard> PendingSalesAsReadGuards(
-    qint32 invoiceNum, qint32 receiptNum, const QList<qint32>& sales)
+QList<UnitGuard> PendingSalesAsReadGuards(qint32 invoiceNum, qint32 receiptNum,
+    const QList<qint32>& sales, const std::optional<QList<qint32>>& behind)
 {
-    const QString rows = PendingSaleRowsOf(invoiceNum, receiptNum, QStringLiteral("ReceiptNum"));
+    if (behind && behind->isEmpty())
+        return {};
+    const QString rows = PendingSaleRowsOf(invoiceNum, receiptNum, QStringLiteral("ReceiptNum"))
+        + ReceiptsAmong(behind);
     if (sales.isEmpty())
         return { { rows, 0 } };
     QStringList numbers;

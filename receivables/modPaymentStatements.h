@@ -7,6 +7,7 @@
 #include "modPaymentSpread.h"
 
 #include <QList>
+#include <optional>
 #include <QString>
 #include <utility>
 
@@ -103,11 +104,13 @@ struct TripAsRead {
 // The invoice's open trips are exactly those read, each still at the AmtPaid and the gross
 // that were read: the open amount a station showed and asked about.
 QList<UnitGuard> OpenTripsAsReadGuards(qint32 invoiceNum, const QList<TripAsRead>& trips);
-// The invoice's card sales under way (ReceiptNum, Amount), but receiptNum's own.
-QString PendingSaleRowsSQL(qint32 invoiceNum, qint32 receiptNum);
-// Those sales are exactly the ones read.
-QList<UnitGuard> PendingSalesAsReadGuards(
-    qint32 invoiceNum, qint32 receiptNum, const QList<qint32>& sales);
+// The invoice's card sales under way (ReceiptNum, Amount), but receiptNum's own; of behind
+// only, when given.
+QString PendingSaleRowsSQL(qint32 invoiceNum, qint32 receiptNum,
+    const std::optional<QList<qint32>>& behind = std::nullopt);
+// Those sales (of behind, when given) are exactly the ones read.
+QList<UnitGuard> PendingSalesAsReadGuards(qint32 invoiceNum, qint32 receiptNum,
+    const QList<qint32>& sales, const std::optional<QList<qint32>>& behind = std::nullopt);
 // The receipt written unless the invoice holds a receipt of that number already.
 QString ReceiptInsertOnceSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
     const QString& reference, const QString& cardText, const QString& expiryText,

@@ -1,4 +1,5 @@
 #include "../invoicing/invoicingfixture.h"
+#include "bookscheck.h"
 #include "frmOverageReason.h"
 #include "globals.h"
 #include "installation.h"
@@ -7,6 +8,7 @@
 #include "modInvoicePayments.h"
 #include "modInvoices.h"
 #include "modNextNum.h"
+#include "money.h"
 #include "stationprocess.h"
 #include "testenv.h"
 #include "vberror.h"
@@ -39,6 +41,39 @@ int RunStation(const QString& host, const QString& company)
                 qint32 receipt = 0;
                 ApplyInvoicePayment(w[1].toInt(), "APP", w[2].toDouble(), receipt, " ", " ");
                 return "ok " + QString::number(receipt);
+            }
+            if (w.value(0) == "sale") {
+                // A card sale recorded as the terminal records it: the clerk asked where a
+                // surplus goes (and choosing w[3]) when the amount passes what is open.
+                const qint32 invoice = w[1].toInt();
+                const qint32 receipt = NextReceiptNum();
+                PendingSaleRequest sale { invoice, receipt, money::Cents(w[2].toDouble()), "XXXX 1111",
+                    "0627", 'N', InvoiceOpenCents(invoice, receipt) };
+                bool asked = false;
+                if (sale.cents > sale.askedOpen) {
+                    gstrOverageReason = w.value(3);
+                    sale.surplus = SurplusChoice();
+                    asked = true;
+                } else {
+                    gstrOverageReason.clear();
+                }
+                for (;;) {
+                    const PaymentBooking held = RecordPendingSale(sale);
+                    if (held.booked)
+                        return QString("ok %1 asked %2").arg(receipt).arg(int(asked));
+                    gstrOverageReason = w.value(3);
+                    sale.surplus = SurplusChoice();
+                    sale.askedOpen = held.openNow;
+                    asked = true;
+                }
+            }
+            if (w.value(0) == "book") {
+                // The sale approved: booked as the window books it at the approval.
+                PaymentRequest in { w[1].toInt(), "APP", money::Cents(w[3].toDouble()),
+                    w[2].toInt(), QString(), QString(), SurplusChoice(),
+                    money::Cents(w[3].toDouble()) };
+                const PaymentBooking booked = BookInvoicePayment(in);
+                return QString("ok %1 %2").arg(in.receiptNum).arg(booked.notes.join(' '));
             }
             VoidInvoicePayment(w[1].toInt(), "VOID", w[3].toDouble(), w[2].toInt());
             return "ok " + w[2];
@@ -212,6 +247,121 @@ private Q_SLOTS:
             }
             checkBookedOnce(invoice, account, QString("round %1").arg(round));
         }
+    }
+
+    // Two card sales of the invoice recorded at once, the second measured behind the first
+    // (its clerk asked where its surplus goes); approved and booked in either order.
+    QStringList twoSalesRecorded(qint32 invoice, double a, double b, const QString& reason)
+    {
+        first.send(QString("sale %1 %2 %3").arg(invoice).arg(a).arg(reason));
+        const QString recordedA = first.answer();
+        second.send(QString("sale %1 %2 %3").arg(invoice).arg(b).arg(reason));
+        const QString recordedB = second.answer();
+        return { recordedA, recordedB };
+    }
+    qint32 SaleReceipt(const QString& recorded) const
+    {
+        return recorded.section(' ', 1, 1).toInt();
+    }
+    // The books of the invoice hold: its standing receipts less their credit are what its
+    // trips hold, and the account's credit is what its receipts made.
+    QString InvoiceBooksFaults(qint32 invoice, const QString& account) const
+    {
+        QStringList faults;
+        for (const QString& fault : books::ReceiptsAgainstTrips())
+            if (fault.startsWith(QString("invoice %1:").arg(invoice)))
+                faults << fault;
+        return (faults + books::CreditAgainstReceipts({ account })).join("; ");
+    }
+
+    // 50.00 open, both clerks charge 50.00 (or 30.00 each) at once: the clerk who was asked
+    // chose the account's credit, and the surplus goes there, whichever sale is booked first.
+    void cardSalesAtOnceGoWhereTheirClerksChose_data()
+    {
+        QTest::addColumn<double>("a");
+        QTest::addColumn<double>("b");
+        QTest::addColumn<bool>("firstBookedFirst");
+        QTest::addColumn<double>("credit");
+        QTest::newRow("50 and 50, the first booked first") << 50.0 << 50.0 << true << 50.0;
+        QTest::newRow("50 and 50, the second booked first") << 50.0 << 50.0 << false << 50.0;
+        QTest::newRow("30 and 30, the first booked first") << 30.0 << 30.0 << true << 10.0;
+        QTest::newRow("30 and 30, the second booked first") << 30.0 << 30.0 << false << 10.0;
+    }
+    void cardSalesAtOnceGoWhereTheirClerksChose()
+    {
+        QFETCH(double, a);
+        QFETCH(double, b);
+        QFETCH(bool, firstBookedFirst);
+        QFETCH(double, credit);
+        QString account;
+        const qint32 invoice = makeInvoice({ 50 }, account);
+        const QStringList recorded = twoSalesRecorded(invoice, a, b, "ACCOUNTCREDIT");
+        QVERIFY2(recorded[0].endsWith("asked 0"), qPrintable(recorded[0]));
+        QVERIFY2(recorded[1].endsWith("asked 1"), qPrintable(recorded[1]));
+        const auto book = [&](StationProcess& station, const QString& sale, double amount) {
+            station.send(
+                QString("book %1 %2 %3").arg(invoice).arg(SaleReceipt(sale)).arg(amount));
+            return station.answer();
+        };
+        const QString bookedA = firstBookedFirst ? book(first, recorded[0], a) : QString();
+        const QString bookedB = book(second, recorded[1], b);
+        const QString later = firstBookedFirst ? QString() : book(first, recorded[0], a);
+        for (const QString& answer : { bookedA, bookedB, later })
+            QVERIFY2(answer.isEmpty() || answer.startsWith("ok "), qPrintable(answer));
+        // No surplus stands on a receipt alone: the one its clerk sent to credit is there.
+        QVERIFY2(!(bookedA + bookedB + later).contains("no use was chosen"),
+            qPrintable(bookedA + bookedB + later));
+        QVERIFY2(Same(vb::Val(Credit(account)), credit), qPrintable(Credit(account)));
+        const QString faults = InvoiceBooksFaults(invoice, account);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        checkBookedOnce(invoice, account, "both booked");
+    }
+
+    // The first sale's booking with the reply lost at each of its requests (the service
+    // killed there), then sent again under its number: booked once, and the second sale's
+    // surplus still goes to the credit its clerk chose.
+    void cardSaleBookingCutAtEveryRequest()
+    {
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        QString account;
+        qint32 invoice = 0;
+        QStringList recorded;
+        const auto bookFirst = [&] {
+            PaymentRequest in { invoice, "APP", 5000, SaleReceipt(recorded[0]), QString(),
+                QString(), 'N', 5000 };
+            return BookInvoicePayment(in);
+        };
+        const int rounds = EveryRequest(proxy, service, FaultProxy::Point::ReplyLost,
+            gstrCompanyID, {},
+            [&](int k) {
+                account.clear();
+                proxy.disarm();
+                invoice = makeInvoice({ 50 }, account);
+                recorded = twoSalesRecorded(invoice, 50, 50, "ACCOUNTCREDIT");
+                proxy.failAt(k, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID);
+                try {
+                    bookFirst();
+                } catch (const VbError&) {
+                }
+            },
+            [&](int k) {
+                const QString round = QString("round %1").arg(k);
+                QVERIFY2(InvoiceBooksFaults(invoice, account).isEmpty(),
+                    qPrintable(round + ": " + InvoiceBooksFaults(invoice, account)));
+                const PaymentBooking again = bookFirst();
+                QVERIFY2(again.booked && again.notes.isEmpty(),
+                    qPrintable(round + ": " + again.notes.join(' ')));
+                second.send(QString("book %1 %2 50").arg(invoice).arg(SaleReceipt(recorded[1])));
+                const QString booked = second.answer();
+                QVERIFY2(booked.startsWith("ok ") && !booked.contains("no use was chosen"),
+                    qPrintable(round + ": " + booked));
+                QVERIFY2(Same(vb::Val(Credit(account)), 50), qPrintable(round + ": " + Credit(account)));
+                QVERIFY2(InvoiceBooksFaults(invoice, account).isEmpty(),
+                    qPrintable(round + ": " + InvoiceBooksFaults(invoice, account)));
+                checkBookedOnce(invoice, account, round);
+            });
+        QVERIFY2(rounds >= 3, qPrintable(QString::number(rounds)));
     }
 
     // An invoice's standing receipts, less the credit they made, equal what its trips hold
