@@ -44,6 +44,15 @@ WriteUnit::WriteUnit(const QString& databaseId)
 {
 }
 
+WriteUnit WriteUnit::Kept(const QString& id, const QString& databaseId)
+{
+    WriteUnit unit(databaseId);
+    if (ValidId(id))
+        unit.m_id = id;
+    unit.m_sent = true;
+    return unit;
+}
+
 int WriteUnit::add(const QString& sql)
 {
     m_statements.append({ sql, -1, {} });

@@ -56,6 +56,10 @@ public:
     // Refused because a row seen changed since it was listed.
     bool seenRowChanged() const { return m_outcome == Outcome::GuardFailed && isSeenGuard(m_failedGuard); }
 
+    // A unit sent before under id (by an earlier run of this station), kept to be asked
+    // about: ask() says whether the service holds it. Nothing is added to it or committed.
+    static WriteUnit Kept(const QString& id, const QString& databaseId = {});
+
     // A single statement as a unit of one, sent by commit(): outcome(), rows(1) and value(1)
     // as any unit's. A write whose changed rows matter counts rows(1) or is a guard().
     static WriteUnit sendOne(const QString& sql, const QString& databaseId = {});
