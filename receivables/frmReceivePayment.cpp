@@ -282,10 +282,19 @@ void frmReceivePayment::CustomGrid1_DblClick()
             launcher::OpenDocument(workbook);
             return;
         }
-        if (attempt == 0 && !RunCommand(QStringLiteral("GenerateInvoiceDocument"),
-                                {QStringLiteral("I"), invoice.toInt(), QStringLiteral("DISPLAY")})
-                                 .isValid())
-            return; // not available: the registry has said so
+        try {
+            if (attempt == 0 && !RunCommand(QStringLiteral("GenerateInvoiceDocument"),
+                                    {QStringLiteral("I"), invoice.toInt(), QStringLiteral("DISPLAY")})
+                                     .isValid())
+                return; // not available: the registry has said so
+        } catch (const VbError& error) {
+            // Not made (the invoice cancelled on another station, say): said as the sender
+            // says it, with why.
+            MsgBox(QStringLiteral("<<%1>> no longer exists.  Action aborted.\n\n%2")
+                       .arg(pdf, error.description()),
+                vbOKOnly, QStringLiteral("Error"));
+            return;
+        }
     }
     MsgBox(QStringLiteral("The document of invoice %1 could not be made.").arg(invoice), vbExclamation,
         MessageText(21));

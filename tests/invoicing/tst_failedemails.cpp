@@ -195,6 +195,29 @@ private slots:
         RegisterInvoicingWindows();
     }
 
+    // A queued invoice cancelled since its mail failed: no trip carries its number, so its
+    // document cannot be made again. The sender says so in its own words, the row stays
+    // and the window is usable again.
+    void resendOfACancelledInvoice()
+    {
+        const QString gone = programfolder::Path("Saved Invoices/Invoice #1003.pdf");
+        QVERIFY(LogFailedEmail("Invoice/Statement", "ann@example.com", QDate(2026, 3, 4), "550",
+            gone));
+        RegisterInvoicingWindows();
+        frmFailedEmails* window = Open();
+        window->CustomGrid1->setRow(RowOf(window->CustomGrid1, gone));
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbOK);
+        window->cmdResend->click();
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList { "<<" + gone + ">> no longer exists.  Action aborted." });
+        QCOMPARE(msgbox::Shown().first().title, QString("Error"));
+        QVERIFY(window->isEnabled());
+        QVERIFY(RowOf(window->CustomGrid1, gone) > 0);
+        QVERIFY(window->cmdResend->isEnabled() && window->cmdDelete->isEnabled());
+        window->close();
+    }
+
     // A confirmation row updates the reservation's address from the edit box and opens it.
     void resendsAConfirmationRow()
     {
