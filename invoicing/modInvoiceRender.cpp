@@ -40,6 +40,21 @@ qint64 StagedAccountCredit()
     return money::Cents(vb::Val(read.text(0)));
 }
 
+// What the staged trips still owe, the Balance Due the invoice prints, in cents; none when
+// the staging cannot be read.
+std::optional<qint64> StagedBalanceDue()
+{
+    if (!gdbInvoice || !gdbInvoice->isOpen())
+        return std::nullopt;
+    SqliteStatement read(gdbInvoice->handle(), "SELECT AmtOutstanding FROM Invoices");
+    if (!read.isValid())
+        return std::nullopt;
+    qint64 cents = 0;
+    while (read.step() == SQLITE_ROW)
+        cents += money::Cents(vb::Val(read.text(0)));
+    return cents;
+}
+
 } // namespace
 
 QString InvoiceTemplateName(const QString& kind, const QString& accountId)
@@ -121,8 +136,10 @@ QStringList InvoiceParameters(const InvoiceValues& v)
       << QString::number(v.toDate) << v.simulate << QString::number(v.invoiceNumber)
       << vb::LTrim(option::CurrencySymbol())
       << vb::LTrim(option::PayableTo())
-      // Both balances are whole cents; their sum is added in cents.
-      << money::PlainText(money::Cents(v.currentCharges) + money::Cents(v.previousBalance))
+      // Total Due is what is owed: the Balance Due (the current charges less what was paid
+      // on them, before the invoice too) and the previous balance, added in cents.
+      << money::PlainText(v.balanceDueCents.value_or(money::Cents(v.currentCharges))
+             + money::Cents(v.previousBalance))
       << money::PlainText(money::Cents(v.previousBalance))
       << (option::DisplayAltCCInvoice() ? vb::CStr(vb::Val(option::CardSurchargePercent()) / 100)
                                         : QStringLiteral("0"));
@@ -177,6 +194,8 @@ QString RenderInvoiceDocument(report::Report& report, const InvoiceValues& value
     // A statement names the credit the account holds beside what it owes: the credit is
     // taken off the next invoice, not off the statement's Total Due.
     InvoiceValues staged = values;
+    if (invoice)
+        staged.balanceDueCents = StagedBalanceDue();
     if (!invoice) {
         staged.accountCreditCents = StagedAccountCredit();
         if (staged.accountCreditCents <= 0)

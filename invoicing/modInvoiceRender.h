@@ -6,6 +6,7 @@
 #include "reportengine.h"
 
 #include <QString>
+#include <optional>
 #include <QStringList>
 #include <memory>
 
@@ -34,6 +35,9 @@ struct InvoiceValues {
     InvoiceNumber invoiceNumber = 0; // parameter 15; 0 when none
     int format = 0; // 1 = spreadsheet, else PDF
     qint64 accountCreditCents = 0; // a statement's parameter 12, read from the staged account
+    // An invoice's Balance Due, the staged trips' outstanding amounts, read from the staging;
+    // its Total Due is that and the previous balance. Unset: the current charges.
+    std::optional<qint64> balanceDueCents;
 };
 
 // The parameter values by position (1 = first): nine for both kinds, then eleven more
