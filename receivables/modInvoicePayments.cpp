@@ -758,6 +758,18 @@ PaymentBooking BookInvoicePayment(PaymentRequest& in)
             else if (held.kind == BookingState::Sale)
                 read = ReadOpen(invoiceNum, receiptNum, held.behind);
         } catch (const VbError&) {
+            // A card charged already is money taken: its sale stands on record under this
+            // number, so it is booked by sending it again, never by a new charge.
+            if (in.cardText.isNull() || !in.cardText.trimmed().isEmpty())
+                throw BookingNotKnown(VbError::ServiceUnavailable,
+                    QStringLiteral("The card payment of %1 on invoice %2 (receipt %3) is not "
+                                   "booked yet: the data service did not answer (%4). The card "
+                                   "was charged and its sale stands on record: do not take the "
+                                   "payment again.")
+                        .arg(Money(in.cents))
+                        .arg(invoiceNum)
+                        .arg(receiptNum)
+                        .arg(OnlineFailureReason()));
             // Nothing is written before these reads: the clerk takes the payment again.
             Stop(QStringLiteral("The payment of %1 on invoice %2 was not booked: the data service "
                                 "did not answer (%3). Nothing was written; take the payment "

@@ -364,6 +364,38 @@ private Q_SLOTS:
         QVERIFY2(rounds >= 3, qPrintable(QString::number(rounds)));
     }
 
+    // A card approved, then the booking's first reads get no answer: the clerk is told the
+    // card was charged and not to take it again (its sale stands on record), and the same
+    // booking sent again once the service answers books it once.
+    void anApprovedCardWhoseBookingGotNoAnswer()
+    {
+        QString account;
+        const qint32 invoice = makeInvoice({ 50 }, account);
+        const qint32 receipt = NextReceiptNum();
+        RecordPendingSale(invoice, receipt, 50.0, "XXXX 1111", "0627");
+        PaymentRequest in { invoice, "APP", 5000, receipt, "XXXX 1111", "0627", 'N', 5000 };
+        service.stop();
+        QString told;
+        bool notKnown = false;
+        try {
+            BookInvoicePayment(in);
+        } catch (const BookingNotKnown& error) {
+            notKnown = true;
+            told = error.description();
+        } catch (const VbError& error) {
+            told = error.description();
+        }
+        QVERIFY(service.restart());
+        QVERIFY2(notKnown && told.contains("The card was charged") && told.contains("do not take "
+                                                                                 "the payment again")
+                && !told.contains("Nothing was written"),
+            qPrintable(told));
+        QVERIFY(BookInvoicePayment(in).booked);
+        checkBookedOnce(invoice, account, "sent again");
+        QVERIFY2(InvoiceBooksFaults(invoice, account).isEmpty(),
+            qPrintable(InvoiceBooksFaults(invoice, account)));
+    }
+
     // An invoice's standing receipts, less the credit they made, equal what its trips hold
     // paid; and the account holds the credit its receipts made.
     void checkBooks(qint32 invoice, const QString& account, const QString& round)
