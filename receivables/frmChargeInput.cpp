@@ -197,7 +197,12 @@ bool frmChargeInput::ValidateAmount()
     // A purchase is judged on what is open now: another station may have taken a payment
     // since the list was read. Unread, the amount offered stands.
     qint64 limit = CentsOf(Amount);
-    if (frmReceivePayment* payments = Payments(); payments && !isVoid) {
+    // This window's own payment whose answer was lost is no payment of another station: it
+    // is sent again as it was, not measured against what it may have paid itself.
+    frmReceivePayment* measured = Payments();
+    if (measured && measured->keepsUnanswered(measured->lngInvoiceNum, measured->lngARReceiptNum))
+        measured = nullptr;
+    if (frmReceivePayment* payments = measured; payments && !isVoid) {
         try {
             limit = InvoiceOpenCents(payments->lngInvoiceNum);
             payments->OpenAskedCents = limit;
@@ -234,6 +239,8 @@ bool frmChargeInput::ValidateAmount()
 void frmChargeInput::cmdAccept_Click()
 {
     frmReceivePayment* payments = Payments();
+    // Each ACCEPT is an attempt of its own: the lines of the ones before go.
+    txtLog->clear();
     // Each ACCEPT asks afresh: a question cancelled before must not stop this one.
     gstrOverageReason.clear();
     if (!payments || !ValidateAmount())
@@ -566,6 +573,8 @@ void frmChargeInput::ProcessCash(frmReceivePayment& payments, int line)
     }
     AppendLog(Msg(96) + kCrLf + u'\r');
     AppendLog(Msg(line));
+    if (!why.isEmpty())
+        AppendLog(why); // booked: under which receipt
     cmdAccept->setEnabled(false);
     cmdPrintReceipt->setEnabled(true);
 }

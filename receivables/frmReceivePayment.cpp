@@ -476,9 +476,33 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
                 PaymentRequest in { lngInvoiceNum, MessageText(95), money::Cents(PaymentAmount),
                     lngARReceiptNum, QStringLiteral(" "), QStringLiteral(" "), SurplusChoice(),
                     OpenAskedCents >= 0 ? OpenAskedCents : money::Cents(open) };
+                // This window's own payment whose answer was lost is sent again as it was.
+                const bool kept = keepsUnanswered(in.invoiceNum, in.receiptNum);
+                if (kept)
+                    for (const KeptPayment& earlier : m_unanswered.value(in.invoiceNum))
+                        if (earlier.request.receiptNum == in.receiptNum)
+                            in = earlier.request;
                 try {
-                    booked = bookAsked(in, false, told);
+                    bool before = false;
+                    booked = bookAsked(in, false, told, &before);
+                    if (booked) {
+                        forgetUnanswered(in.invoiceNum, in.receiptNum);
+                        why = before ? QStringLiteral("Receipt %1 of %2 on invoice %3 stands: "
+                                                      "it was written, although the data "
+                                                      "service's answer was lost. Nothing more "
+                                                      "was taken.")
+                                           .arg(in.receiptNum)
+                                           .arg(money::Formatted(money::Amount(in.cents)))
+                                           .arg(in.invoiceNum)
+                                     : QStringLiteral("The payment of %1 is booked as receipt "
+                                                      "%2 on invoice %3.")
+                                           .arg(money::Formatted(money::Amount(in.cents)))
+                                           .arg(in.receiptNum)
+                                           .arg(in.invoiceNum);
+                    }
                 } catch (const BookingNotKnown& error) {
+                    if (kept)
+                        forgetUnanswered(in.invoiceNum, in.receiptNum);
                     keepUnanswered(in, false);
                     why = error.displayText() + QStringLiteral("\n\n")
                         + KeptText(in.invoiceNum, in.receiptNum);
@@ -541,9 +565,25 @@ bool frmReceivePayment::bookAsked(PaymentRequest& in, bool charged, QStringList&
     }
 }
 
+bool frmReceivePayment::keepsUnanswered(qint32 invoice, qint32 receipt) const
+{
+    for (const KeptPayment& kept : m_unanswered.value(invoice))
+        if (receipt == 0 || kept.request.receiptNum == receipt)
+            return true;
+    return false;
+}
+
 void frmReceivePayment::keepUnanswered(const PaymentRequest& request, bool charged)
 {
     m_unanswered[request.invoiceNum] << KeptPayment { request, charged };
+}
+
+void frmReceivePayment::forgetUnanswered(qint32 invoice, qint32 receipt)
+{
+    QList<KeptPayment>& kept = m_unanswered[invoice];
+    kept.removeIf([receipt](const KeptPayment& k) { return k.request.receiptNum == receipt; });
+    if (kept.isEmpty())
+        m_unanswered.remove(invoice);
 }
 
 bool frmReceivePayment::bookKept()

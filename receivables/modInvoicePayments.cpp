@@ -612,7 +612,10 @@ QString NoOutcomeYet(qint32 receiptNum)
     if (unit.outcome() == WriteUnit::Outcome::Refused)
         Stop(what + QStringLiteral(": ") + unit.error());
     if (unit.outcome() == WriteUnit::Outcome::NoAnswer) {
-        QString why = unit.error();
+        // Sent, the service may well have it: what failed is its answer, not the connection.
+        QString why = unit.sent()
+            ? QStringLiteral("the request was sent to the data service, but no answer came back.")
+            : unit.error();
         if (!why.endsWith(u'.'))
             why += u'.';
         throw BookingNotKnown(VbError::ServiceUnavailable,

@@ -86,6 +86,9 @@ public:
     QString value(int k) const;
     // The service's words on Refused, else why no answer came.
     QString error() const { return m_error; }
+    // Whether a send of it left the station (it may have reached the service, whose answer
+    // was then lost), as opposed to no connection at all.
+    bool sent() const { return m_sent; }
 
     // A unit id as the service takes it: letters, digits, "-" and "_", 8 to 64 of them.
     static bool ValidId(const QString& id);

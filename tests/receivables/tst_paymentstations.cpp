@@ -886,6 +886,54 @@ private Q_SLOTS:
         }
     }
 
+    // A cash payment of all that is open whose booking's answer was lost (written): the
+    // terminal stays open and says it is not known; the next ACCEPT finds this window's own
+    // receipt standing and says so with its number, asks no overpayment question, and offers
+    // its print. Each ACCEPT's status begins afresh.
+    void aLostCashAnswerFoundBookedIsToldAsThisWindows()
+    {
+        QString account;
+        const qint32 invoice = makeInvoice({ 92.88 }, account);
+        frmReceivePayment* window = ListInvoice(invoice, false);
+        window->CustomGrid1->setRow(1);
+        int asked = 0;
+        QStringList logs;
+        bool printed = false;
+        Clerk clerk;
+        clerk.answerOverage(0, asked);
+        clerk.onTerminal = [&](QDialog* dialog) {
+            auto* terminal = static_cast<frmChargeInput*>(dialog);
+            {
+                FaultProxy proxy(service);
+                QVERIFY(proxy.start());
+                proxy.loseReplies({ "INSERT INTO ARReceipts" });
+                terminal->cmdAccept->click();
+            }
+            logs << terminal->txtLog->toPlainText().simplified();
+            terminal->cmdAccept->click();
+            logs << terminal->txtLog->toPlainText().simplified();
+            printed = terminal->cmdPrintReceipt->isEnabled();
+        };
+        msgbox::ClearShown();
+        for (int i = 0; i < 4; ++i)
+            msgbox::QueueAnswer(vbOK);
+        window->ProcessPaymentAction("CASHPURCH");
+        const qint32 receipt = window->lngARReceiptNum;
+        QVERIFY2(logs.size() == 2 && logs[0].contains("not known"), qPrintable(logs.join(" || ")));
+        QCOMPARE(asked, 0);
+        // The service was reached; its answer was lost.
+        QVERIFY2(logs[0].contains("no answer came back") && !logs[0].contains("cannot be reached"),
+            qPrintable(logs[0]));
+        QVERIFY2(logs[1].contains(QString("Receipt %1 of 92.88 on invoice %2 stands").arg(receipt).arg(invoice))
+                && !logs[1].contains("elsewhere") && !logs[1].contains("not known"),
+            qPrintable(logs[1]));
+        QVERIFY(printed);
+        QCOMPARE(Value(QString("SELECT Count(*) FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice)),
+            QString("1"));
+        checkBooked(invoice, account, "found booked");
+        DrainAnswers();
+    }
+
     // Two clerks give one cash receipt back at the same moment, each accepting as the other
     // does: only one terminal pays the cash out, the other clerk is told before any opens.
     void cashVoidOnTwoStationsAtOnce()
