@@ -153,8 +153,13 @@ void frmChargeInput::Activate()
                              "tick Send Payment Receipt yourself. The payment itself needs the "
                              "service too."));
     }
-    // Filled again at each activation, unless the clerk typed another card meanwhile.
-    if (TransType.startsWith(QLatin1String("CC")) && CC.size() > 5 && txtCC->text() == m_shownCard) {
+    // A void goes back to the card its receipt was charged on: that card is shown.
+    if (TransType == QLatin1String("CCVOID") && !CardShown.isEmpty()) {
+        txtCC->setText(CardShown);
+        txtCC->setReadOnly(true);
+    } else if (TransType.startsWith(QLatin1String("CC")) && CC.size() > 5
+        && txtCC->text() == m_shownCard) {
+        // Filled again at each activation, unless the clerk typed another card meanwhile.
         QString number, expiry, type;
         qint32 handle = Handle();
         QueryCardVault(CC, number, expiry, type, handle, 0);
@@ -538,7 +543,11 @@ void frmChargeInput::ProcessCardVoid(frmReceivePayment& payments)
                 AppendLog(Msg(79) + u' ' + a.code);
                 cmdAccept->setEnabled(false);
             } else {
-                AppendLog(Msg(94) + u' ' + a.result);
+                // Not reached is no decline: nothing was given back, and the words say why.
+                AppendLog((cardprocessor::LastCallNotSent()
+                                  ? QStringLiteral("Nothing was given back:")
+                                  : Msg(94))
+                    + u' ' + a.result);
                 bSendPaymentReceipt = false;
             }
         }

@@ -729,7 +729,10 @@ void frmReceivePayment::voidChosen(bool cash)
         bookCardAtApproval = {};
     });
     const TerminalOutcome outcome = cash ? OpenCashVoidDialog(QString(), QString(), amount)
-                                         : OpenCardVoidDialog(strCC, strCCExpiry, amount);
+                                         // Shown with the card the receipt was charged
+                                         // on, which need not be the one on file now.
+                                         : OpenCardVoidDialog(strCC, strCCExpiry, amount,
+                                             strARReceiptCC.trimmed());
     if (cash && !cashAttempted && !ApprovalCode.isEmpty()) {
         QString why;
         bookCashAtAccept(why);

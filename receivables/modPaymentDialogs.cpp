@@ -41,7 +41,7 @@ void HideControl(QWidget* terminal, const char* name)
 }
 
 TerminalOutcome OpenTerminal(const QString& transType, const QString& cc, const QString& expiry,
-    const QString& amount, int caption, bool cash, bool lockAmount)
+    const QString& amount, int caption, bool cash, bool lockAmount, const QString& cardShown = {})
 {
     QPointer<QWidget> terminal = LoadWindow(kTerminal);
     if (!terminal) {
@@ -53,6 +53,7 @@ TerminalOutcome OpenTerminal(const QString& transType, const QString& cc, const 
     if (!cash) {
         terminal->setProperty("CC", cc);
         terminal->setProperty("CCExpiry", expiry);
+        terminal->setProperty("CardShown", cardShown);
     } else {
         for (const char* name : {"txtCC", "txtCCExpiry", "lblCC", "lblCCExpiry"})
             HideControl(terminal, name);
@@ -81,9 +82,12 @@ TerminalOutcome OpenCardPurchaseDialog(const QString& cc, const QString& expiry,
     return OpenTerminal(QStringLiteral("CCPURCHASE"), cc, expiry, amount, 318, false, false);
 }
 
-TerminalOutcome OpenCardVoidDialog(const QString& cc, const QString& expiry, const QString& amount)
+TerminalOutcome OpenCardVoidDialog(const QString& cc, const QString& expiry, const QString& amount,
+    const QString& receiptCard)
 {
-    return OpenTerminal(QStringLiteral("CCVOID"), cc, expiry, amount, 319, false, true);
+    // The amount offered is the receipt's; less may be typed, to give back part of it.
+    return OpenTerminal(
+        QStringLiteral("CCVOID"), cc, expiry, amount, 319, false, false, receiptCard);
 }
 
 TerminalOutcome OpenCashPurchaseDialog(const QString& cc, const QString& expiry, const QString& amount)

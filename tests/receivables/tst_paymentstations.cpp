@@ -600,6 +600,61 @@ private Q_SLOTS:
             checkBooked(invoice, account, "after the second void");
     }
 
+    // Card Void shows the card the receipt was charged on (not the card on file now), and
+    // its amount may be typed down to give back part of the receipt; with the processor
+    // down the terminal says nothing was given back, never that a void was declined.
+    void cardVoidShowsTheReceiptsCard_data()
+    {
+        QTest::addColumn<bool>("processorDown");
+        QTest::newRow("processor reached") << false;
+        QTest::newRow("processor down") << true;
+    }
+    void cardVoidShowsTheReceiptsCard()
+    {
+        QFETCH(bool, processorDown);
+        QString account;
+        qint32 invoice = 0, receipt = 0;
+        QVERIFY(cardPaidInvoice(invoice, account, receipt));
+        // The account's card on file is another one since.
+        Run(QString("UPDATE Accounts SET CCVaultAccountID = '%1' WHERE AccountID = '%2'")
+                .arg(failingToken, account));
+        auto* connection = LoadWindow("frmOptions")->findChild<QLineEdit*>("txtXChargeLocalTran");
+        const auto reachable = qScopeGuard([connection] { connection->setText(kTerminalConnection); });
+        if (processorDown)
+            connection->setText("unreachable");
+        QString shownCard, log;
+        bool cardLocked = false, amountLocked = true;
+        msgbox::ClearShown();
+        for (int i = 0; i < 3; ++i)
+            msgbox::QueueAnswer(vbOK);
+        QPointer<frmChargeInput> seen;
+        CardVoidThroughTheWindow(invoice, receipt, "20.00",
+            [&] { log = seen ? seen->txtLog->toPlainText() : QString(); },
+            [&](frmChargeInput* terminal) {
+                seen = terminal;
+                shownCard = terminal->txtCC->text();
+                cardLocked = terminal->txtCC->isReadOnly();
+                amountLocked = terminal->txtAmount->isReadOnly();
+            });
+        // As the receipts list shows the receipt's card (…1111), not the card on file (…0077).
+        QVERIFY2(shownCard.endsWith("1111") && !shownCard.contains("0077"), qPrintable(shownCard));
+        QVERIFY(cardLocked);
+        QVERIFY(!amountLocked);
+        if (processorDown) {
+            QVERIFY2(log.contains("Nothing was given back:") && !log.contains("Void declined"),
+                qPrintable(log));
+            QCOMPARE(Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1")
+                                .arg(invoice)),
+                50.0);
+        } else {
+            QVERIFY2(log.contains("Approved"), qPrintable(log));
+            QCOMPARE(Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1")
+                                .arg(invoice)),
+                30.0);
+        }
+        checkBooked(invoice, account, processorDown ? "processor down" : "part given back");
+    }
+
     // A card given back is booked as the processor answers, whole or in part, while the
     // terminal is still open: the company file never waits for the clerk to close it.
     void cardGivenBackIsBookedBeforeTheTerminalCloses_data()
