@@ -554,23 +554,6 @@ void FinishBooking(qint32 invoiceNum, qint32 receiptNum, QStringList& notes, Kno
              .arg(invoiceNum));
 }
 
-// Finishes a booking that this station began: an error says what stopped and that the
-// booking is finished later; what the user must know of the finished booking is returned.
-QStringList FinishOwnBooking(qint32 invoiceNum, qint32 receiptNum, const Known& known,
-    const QString& stopped, QStringList notes = {})
-{
-    try {
-        FinishBooking(invoiceNum, receiptNum, notes, known);
-    } catch (const VbError& e) {
-        throw VbError(e.number(),
-            QStringLiteral(
-                "%1: %2. It is finished when a payment or void of invoice %3 is next begun.")
-                .arg(stopped, e.description())
-                .arg(invoiceNum));
-    }
-    return notes;
-}
-
 // A claim is given back only by its own station: one that stopped before the void was
 // booked leaves it, and the processor is the one to say whether the card was given back.
 QString HeldForVoidElsewhere(qint32 receiptNum)
