@@ -142,6 +142,7 @@ void frmFailedEmails::cmdResend_Click()
     setEnabled(false);
     // Whatever the resend meets, the window is usable again after it and the row stays.
     const auto usable = qScopeGuard([this] {
+        StatusBar1->clearMessage(); // "Sending..." only while it sends
         RefreshGrid();
         setEnabled(true);
     });

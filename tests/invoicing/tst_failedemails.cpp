@@ -1,4 +1,5 @@
 #include "Tessalin.h"
+#include "boxscreen.h"
 #include "commandregistry.h"
 #include "frmAutoSendMain.h"
 #include "frmFailedEmails.h"
@@ -22,6 +23,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace {
@@ -215,6 +217,8 @@ private slots:
         QVERIFY(window->isEnabled());
         QVERIFY(RowOf(window->CustomGrid1, gone) > 0);
         QVERIFY(window->cmdResend->isEnabled() && window->cmdDelete->isEnabled());
+        QCOMPARE(window->StatusBar1->currentMessage(), QString());
+        SaveBoxScreen(window, "failedemails-resend-cancelled");
         window->close();
     }
 

@@ -135,6 +135,16 @@ inline QString CardVoidThroughTheWindow(qint32 invoice, qint32 receipt, const QS
     return methods.join(' ');
 }
 
+// With TAVELLE_SCREENS set to a folder: the window as the clerk sees it now, as <name>.png.
+inline void SaveWindowShot(QWidget* window, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("TAVELLE_SCREENS");
+    if (dir.isEmpty() || !window)
+        return;
+    QCoreApplication::processEvents();
+    window->grab().save(dir + "/" + name + ".png");
+}
+
 inline void SetProcessorConnection(const QString& connection)
 {
     LoadWindow("frmOptions")->findChild<QLineEdit*>("txtXChargeLocalTran")->setText(connection);

@@ -629,7 +629,10 @@ private Q_SLOTS:
             msgbox::QueueAnswer(vbOK);
         QPointer<frmChargeInput> seen;
         CardVoidThroughTheWindow(invoice, receipt, "20.00",
-            [&] { log = seen ? seen->txtLog->toPlainText() : QString(); },
+            [&] {
+                log = seen ? seen->txtLog->toPlainText() : QString();
+                SaveWindowShot(seen, processorDown ? "cardvoid-processordown" : "cardvoid-part");
+            },
             [&](frmChargeInput* terminal) {
                 seen = terminal;
                 shownCard = terminal->txtCC->text();
@@ -965,8 +968,10 @@ private Q_SLOTS:
                 terminal->cmdAccept->click();
             }
             logs << terminal->txtLog->toPlainText().simplified();
+            SaveWindowShot(terminal, "terminal-answerlost");
             terminal->cmdAccept->click();
             logs << terminal->txtLog->toPlainText().simplified();
+            SaveWindowShot(terminal, "terminal-foundbooked");
             printed = terminal->cmdPrintReceipt->isEnabled();
         };
         msgbox::ClearShown();
