@@ -173,17 +173,23 @@ private Q_SLOTS:
         qInfo("%d saves before the delete, %d told", saved, told);
     }
 
+    // Payable 1 alone, open: the racing driver's commission of one 30.00 trip.
+    bool openPayableOf30()
+    {
+        ResetPayables();
+        AddTrip(1, kRacingDriver, 3, 30);
+        return WriteCommissionPayable({ kRacingDriver, "11/01/2026", "11/30/2026" }, "MM/DD/YYYY",
+                   QDate(2026, 12, 15), "Open")
+                   .kind
+            == CommissionOutcome::Created;
+    }
+
     // The payments list read, then another station saves the payable's lines (30.00 of
     // commissions now 20.00 in ten lines): the list's Delete keeps it, says what it holds
     // now and reads the list again.
     void aPayableChangedSinceListedIsNotDeleted()
     {
-        ResetPayables();
-        AddTrip(1, kRacingDriver, 3, 30);
-        QCOMPARE(WriteCommissionPayable({ kRacingDriver, "11/01/2026", "11/30/2026" },
-                     "MM/DD/YYYY", QDate(2026, 12, 15), "Open")
-                     .kind,
-            CommissionOutcome::Created);
+        QVERIFY(openPayableOf30());
         frmChequeMain list;
         list.show();
         QCOMPARE(list.CustomGrid1->TextMatrix(1, 1), QString("1"));
@@ -224,12 +230,7 @@ private Q_SLOTS:
             gstrCompanyID, {},
             [&](int k) {
                 proxy.disarm();
-                ResetPayables();
-                AddTrip(1, kRacingDriver, 3, 30);
-                QCOMPARE(WriteCommissionPayable({ kRacingDriver, "11/01/2026", "11/30/2026" },
-                             "MM/DD/YYYY", QDate(2026, 12, 15), "Open")
-                             .kind,
-                    CommissionOutcome::Created);
+                QVERIFY(openPayableOf30());
                 proxy.failAt(k, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID);
                 DeletePayment(1, 0);
             },

@@ -468,6 +468,18 @@ private Q_SLOTS:
         CheckRound("then on another station: " + again);
     }
 
+    // A station started afresh opens payment 1 and prints cheque 5001 of it, not asked to print
+    // it again: its answers, as "opened printed".
+    QString startsAndPrints5001(StationProcess& station)
+    {
+        if (!station.start(service, gstrCompanyID))
+            return "not started";
+        station.send("open 1");
+        const QString opened = station.answer();
+        station.send(QString("print 5001 %1 no").arg(chequeLog));
+        return opened + ' ' + station.answer();
+    }
+
     // The print's mark left not known, and the station closed before the service answered:
     // started again on its program folder, it still asks by the unit's id before it shows
     // the payment, and takes the standing mark back; another station then prints the one
@@ -496,11 +508,7 @@ private Q_SLOTS:
         QCOMPARE(station.answer(), QString("opened"));
         QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"), QString("Open|0"));
         QVERIFY(Cheques().isEmpty());
-        QVERIFY(other.start(service, gstrCompanyID));
-        other.send("open 1");
-        QCOMPARE(other.answer(), QString("opened"));
-        other.send(QString("print 5001 %1 no").arg(chequeLog));
-        QCOMPARE(other.answer(), QString("printed"));
+        QCOMPARE(startsAndPrints5001(other), QString("opened printed"));
         CheckRound("after the restart");
         // Settled, nothing is kept: a later start asks nothing.
         station.send("ini");
@@ -584,11 +592,7 @@ private Q_SLOTS:
             QCOMPARE(
                 Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"), QString("Open|0"));
             QVERIFY(Cheques().isEmpty());
-            QVERIFY(other.start(service, gstrCompanyID));
-            other.send("open 1");
-            QCOMPARE(other.answer(), QString("opened"));
-            other.send(QString("print 5001 %1 no").arg(chequeLog));
-            QCOMPARE(other.answer(), QString("printed"));
+            QCOMPARE(startsAndPrints5001(other), QString("opened printed"));
             QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"),
                 QString("Printed|5001"));
             CheckRound(where);
