@@ -303,9 +303,11 @@ private Q_SLOTS:
         const QString chosen = testenv::Dir() + "/chosen.pdf";
         QFile::remove(chosen);
         int asked = 0;
+        QString proposedName;
         if (toFile)
             SetPrintDialogRunner([&](QPrinter& target, QWidget*) {
                 ++asked;
+                proposedName = target.docName();
                 target.setOutputFileName(chosen);
                 return true;
             });
@@ -330,6 +332,9 @@ private Q_SLOTS:
                 qPrintable(msgbox::ShownPrompts().first()));
         }
         QCOMPARE(asked, toFile ? 1 : 0);
+        // Print to File is offered under the statement's own name, not the window's.
+        if (toFile)
+            QCOMPARE(proposedName, QFileInfo(files.last()).completeBaseName());
         if (toFile)
             QCOMPARE(testenv::ReadFile(chosen),
                 testenv::ReadFile(Saved("Saved Statements", files.last())));
