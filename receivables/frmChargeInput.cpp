@@ -154,9 +154,10 @@ void frmChargeInput::Activate()
                              "service too."));
     }
     // A void goes back to the card its receipt was charged on: that card is shown.
-    if (TransType == QLatin1String("CCVOID") && !CardShown.isEmpty()) {
+    const bool voidsShown = TransType == QLatin1String("CCVOID") && !CardShown.isEmpty();
+    txtCC->setReadOnly(voidsShown);
+    if (voidsShown) {
         txtCC->setText(CardShown);
-        txtCC->setReadOnly(true);
     } else if (TransType.startsWith(QLatin1String("CC")) && CC.size() > 5
         && txtCC->text() == m_shownCard) {
         // Filled again at each activation, unless the clerk typed another card meanwhile.

@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -59,10 +60,12 @@ TerminalOutcome OpenTerminal(const QString& transType, const QString& cc, const 
             HideControl(terminal, name);
     }
     terminal->setProperty("Amount", amount);
-    if (lockAmount)
-        if (auto* box = terminal->findChild<QLineEdit*>(QStringLiteral("txtAmount")))
-            box->setReadOnly(true);
+    // Set at each opening: a terminal kept from a void is not locked for the next payment.
+    if (auto* box = terminal->findChild<QLineEdit*>(QStringLiteral("txtAmount")))
+        box->setReadOnly(lockAmount);
     terminal->setWindowTitle(MessageText(caption));
+    // One size at every opening, cash or card: wide enough for a card's text and the status.
+    terminal->resize(QSize(640, 480).expandedTo(terminal->minimumSizeHint()));
 
     // Read as it closes: a terminal deleted on close is gone once the wait ends.
     TerminalOutcome outcome;

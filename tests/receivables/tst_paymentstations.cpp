@@ -944,6 +944,37 @@ private Q_SLOTS:
         }
     }
 
+    // Cash Payment opens at one size each time, the card boxes hidden or not: never at
+    // Qt's first 640x480 once and at what its layout asks the next time.
+    void cashPaymentOpensAtOneSize()
+    {
+        QString account;
+        const qint32 invoice = makeInvoice({ 40 }, account);
+        frmReceivePayment* window = ListInvoice(invoice, false);
+        QList<QSize> sizes;
+        for (const char* action : { "CASHPURCH", "CASHPURCH", "CCPURCH", "CASHPURCH" }) {
+            window = ListInvoice(invoice, false);
+            window->CustomGrid1->setRow(1);
+            Clerk clerk;
+            clerk.onTerminal = [&sizes](QDialog* dialog) {
+                sizes << dialog->size();
+                static_cast<frmChargeInput*>(dialog)->cmdClose->click();
+            };
+            window->ProcessPaymentAction(action);
+        }
+        QCOMPARE(sizes.size(), 4);
+        QVERIFY2(sizes[0] == sizes[1] && sizes[1] == sizes[3],
+            qPrintable(QString("%1x%2 %3x%4 %5x%6")
+                           .arg(sizes[0].width())
+                           .arg(sizes[0].height())
+                           .arg(sizes[1].width())
+                           .arg(sizes[1].height())
+                           .arg(sizes[3].width())
+                           .arg(sizes[3].height())));
+        QCOMPARE(Value(QString("SELECT Count(*) FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice)),
+            QString("0"));
+    }
+
     // A cash payment of all that is open whose booking's answer was lost (written): the
     // terminal stays open and says it is not known; the next ACCEPT finds this window's own
     // receipt standing and says so with its number, asks no overpayment question, and offers
