@@ -214,6 +214,18 @@ void AddPaidTrips(TripAmounts& trips, const QString& sql)
     }
 }
 
+// The card surcharge lines receipt receiptNum made, with what each is paid.
+QList<PaidTrip> SurchargeLines(qint32 invoiceNum, qint32 receiptNum)
+{
+    const QueryResult table = Read(ReceiptSurchargeLinesSQL(invoiceNum, receiptNum),
+        QStringLiteral("The surcharge lines of invoice %1 could not be read").arg(invoiceNum));
+    QList<PaidTrip> lines;
+    for (int r = 1; !table.IsNoRows() && r <= table.Rows(); ++r)
+        lines << PaidTrip { vb::CLng(table.Value(r, 1)).value_or(0),
+            money::CentsOf(table.Value(r, 2)) };
+    return lines;
+}
+
 // A void gives back first from the trips that carry the receipt's number, newest first,
 // then from the other paid trips oldest first.
 TripAmounts PaidTrips(qint32 invoiceNum, qint32 receiptNum)
@@ -817,7 +829,7 @@ PaymentBooking BookInvoicePayment(PaymentRequest& in)
                 onReceiptOnly = 0;
             } else {
                 unit.guard(SurchargeLineSQL(invoiceNum, account, surplus, InvoiceDate(invoiceNum),
-                               NextOrderNum()),
+                               NextOrderNum(), receiptNum),
                     1, QStringLiteral("the surcharge line"));
                 onReceiptOnly = 0;
             }
@@ -916,14 +928,22 @@ QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, doub
         const qint64 creditBack = std::min(give, receipt.credit);
         const bool whole = give >= receipt.amount;
         const QString account = creditBack > 0 ? InvoiceAccount(invoiceNum) : QString();
-        const TripAmounts trips = PaidTrips(invoiceNum, receiptNum);
+        TripAmounts trips = PaidTrips(invoiceNum, receiptNum);
+        const int paidTrips = int(trips.paid.size());
+        // The card surcharge lines this receipt made: a whole void takes them away (the
+        // surcharge goes with the card payment); a part void reaches them last.
+        const QList<PaidTrip> surcharges = SurchargeLines(invoiceNum, receiptNum);
+        for (const PaidTrip& line : surcharges)
+            trips.paid.removeIf([&line](const PaidTrip& t) { return t.orderNum == line.orderNum; });
+        if (!whole)
+            trips.paid << surcharges;
         WriteUnit unit;
         const int gap = unit.add(BooksGapSQL(invoiceNum));
         // The receipt as read: a void or part void elsewhere since is met again next round.
         guardVersion(unit, QStringLiteral("ARReceipts"), RecordKey(receiptNum), receipt.version,
             QStringLiteral("receipt %1 as read").arg(receiptNum));
         // The paid trips are those read (checked before any is given back).
-        unit.guard(PaidTripsSQL(invoiceNum), int(trips.paid.size()),
+        unit.guard(PaidTripsSQL(invoiceNum), paidTrips,
             QStringLiteral("the paid trips of invoice %1").arg(invoiceNum));
         unit.guard(whole ? VoidReceiptSQL(invoiceNum, receiptNum, claim)
                          : PartVoidReceiptSQL(
@@ -933,7 +953,13 @@ QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, doub
         if (creditBack > 0)
             unit.guard(CreditTakenBackSQL(account, creditBack), 1, creditWhy);
         qint64 fromTrips = 0;
-        for (const TripRefund& r : SpreadVoid(trips.paid, give - creditBack)) {
+        if (whole)
+            for (const PaidTrip& line : surcharges) {
+                unit.guard(SurchargeLineDeleteSQL(invoiceNum, line.orderNum, line.paid), 1,
+                    QStringLiteral("the surcharge line of receipt %1").arg(receiptNum));
+                fromTrips += line.paid;
+            }
+        for (const TripRefund& r : SpreadVoid(trips.paid, give - creditBack - fromTrips)) {
             const BookingStep step { r.orderNum, trips.before.value(r.orderNum), r.taken, r.cleared };
             unit.guard(BookingStepSQL(invoiceNum, receiptNum, step, false, QString(), QString()), 1,
                 QStringLiteral("trip %1").arg(r.orderNum));

@@ -336,8 +336,31 @@ QString InvoiceDateSQL(qint32 invoiceNum)
 QString SurchargeLineSQL(qint32 invoiceNum, const QString& accountId, qint64 cents,
     qint32 invoiceDate, qint32 orderNum, qint32 receiptNum, const QString& booking)
 {
-    return TripInsertOnceSQL(SurchargeRow(accountId, cents, invoiceDate), orderNum, invoiceNum,
-        receiptNum == 0 ? QString() : HeldBy(invoiceNum, receiptNum, booking));
+    TripRow row = SurchargeRow(accountId, cents, invoiceDate);
+    // The line carries the receipt that made it, so that the receipt's whole void takes it
+    // away again.
+    if (receiptNum != 0) {
+        row.UserDefinedAmount5 = receiptNum;
+        row.UserDefinedRef6 = QString::fromLatin1(kSurchargeMark);
+    }
+    return TripInsertOnceSQL(row, orderNum, invoiceNum,
+        receiptNum == 0 || booking.isEmpty() ? QString() : HeldBy(invoiceNum, receiptNum, booking));
+}
+
+QString ReceiptSurchargeLinesSQL(qint32 invoiceNum, qint32 receiptNum)
+{
+    return QStringLiteral("SELECT OrderNum, AmtPaid FROM Invoices WHERE InvoiceNum = %1 AND "
+                          "UserDefinedAmount5 = %2 AND UserDefinedRef6 = '%3'")
+        .arg(invoiceNum)
+        .arg(receiptNum)
+        .arg(QLatin1String(kSurchargeMark));
+}
+
+QString SurchargeLineDeleteSQL(qint32 invoiceNum, qint32 orderNum, qint64 paidRead)
+{
+    return QStringLiteral("DELETE FROM Invoices") + TripKey(invoiceNum, orderNum)
+        + QStringLiteral(" AND UserDefinedRef6 = '%1' AND ").arg(QLatin1String(kSurchargeMark))
+        + SqlStillHolds(QStringLiteral("AmtPaid"), money::Amount(paidRead));
 }
 
 namespace {

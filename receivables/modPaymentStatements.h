@@ -86,9 +86,15 @@ QString MarkVoidedSQL(qint32 invoiceNum, qint32 receiptNum, const QString& booki
 QString SurplusAccountSQL(qint32 invoiceNum);
 QString InvoiceDateSQL(qint32 invoiceNum);
 // Adds surcharge line orderNum of cents, paid, on the invoice dated invoiceDate, unless it
-// is there; while the receipt still holds booking (receiptNum 0: no receipt's booking).
+// is there, made by receipt receiptNum (0: none); while the receipt still holds booking
+// (empty: no condition).
 QString SurchargeLineSQL(qint32 invoiceNum, const QString& accountId, qint64 cents,
     qint32 invoiceDate, qint32 orderNum, qint32 receiptNum = 0, const QString& booking = {});
+// A card surcharge line carries the receipt that made it (UserDefinedAmount5) and this mark
+// (UserDefinedRef6): the receipt's whole void deletes it, while it holds what was read.
+inline constexpr char kSurchargeMark[] = "CCSURCHARGE";
+QString ReceiptSurchargeLinesSQL(qint32 invoiceNum, qint32 receiptNum);
+QString SurchargeLineDeleteSQL(qint32 invoiceNum, qint32 orderNum, qint64 paidRead);
 
 // A guard of a unit: a statement and the rows it must touch.
 struct UnitGuard {
