@@ -524,6 +524,51 @@ private Q_SLOTS:
         QVERIFY2(rounds >= 3, qPrintable(QString::number(rounds)));
     }
 
+    // The service killed after it ran each request of the whole void of a card payment whose
+    // surplus made a surcharge line: the void and the line's going stand together or not at
+    // all, the books hold, and sent again the invoice owes its trip alone.
+    void surchargeVoidKilledAtEveryRequest()
+    {
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        QString account;
+        qint32 invoice = 0, receipt = 0;
+        const QString line("SELECT Count(*) FROM Invoices WHERE InvoiceNum = %1 AND "
+                           "UserDefinedAmount1 = 1");
+        const int rounds = EveryRequest(proxy, service, FaultProxy::Point::ReplyLost,
+            gstrCompanyID, {},
+            [&](int k) {
+                account.clear();
+                proxy.disarm();
+                invoice = makeInvoice({ 100 }, account);
+                receipt = pay(invoice, 103.5, "CCSURCHARGE");
+                proxy.failAt(k, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID);
+                try {
+                    VoidInvoicePayment(invoice, "VOID", 103.5, receipt);
+                } catch (const VbError&) {
+                }
+            },
+            [&](int k) {
+                const QString round = QString("round %1").arg(k);
+                checkBooks(invoice, account, round);
+                const bool voided = Value(QString("SELECT Voided FROM ARReceipts WHERE "
+                                                  "ReceiptNum = %1")
+                                              .arg(receipt))
+                                        .trimmed()
+                    == "VOIDED";
+                QVERIFY2(Value(line.arg(invoice)) == (voided ? "0" : "1"), qPrintable(round));
+                if (!voided)
+                    VoidInvoicePayment(invoice, "VOID", 103.5, receipt);
+                QCOMPARE(Value(line.arg(invoice)), QString("0"));
+                QVERIFY(Same(Number(QString("SELECT Sum(AmtOutstanding) FROM Invoices WHERE "
+                                            "InvoiceNum = %1")
+                                        .arg(invoice)),
+                    100));
+                checkBooks(invoice, account, round + ", sent again");
+            });
+        QVERIFY2(rounds >= 3, qPrintable(QString::number(rounds)));
+    }
+
     // Two invoices of one account paid at once on two stations, each paying more than is
     // open: the account's credit takes both surpluses.
     void twoInvoicesOfOneAccountAtOnce()
