@@ -683,7 +683,8 @@ void frmReceivePayment::voidChosen(bool cash)
         return;
     }
     // Cash is claimed as a card is: two clerks never both pay out one receipt.
-    const QString claim = ClaimReceiptForVoid(lngInvoiceNum, lngARReceiptNum, cash);
+    const QString claim
+        = ClaimReceiptForVoid(lngInvoiceNum, lngARReceiptNum, cash, lngARReceiptVersion);
     QStringList cashTold;
     bool cashBooked = false, cashAttempted = false;
     if (cash)

@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -1024,7 +1025,24 @@ QStringList FinishUnbookedReceipts(qint32 invoiceNum)
     return told + notes;
 }
 
-QString ClaimReceiptForVoid(qint32 invoiceNum, qint32 receiptNum, bool cash)
+// The claims this program sent whose answer was lost: one found standing is this window's
+// own, taken up again, never told as another station's.
+QSet<QString>& LostClaims()
+{
+    static QSet<QString> claims;
+    return claims;
+}
+
+QString ChangedSinceListed(qint32 receiptNum, qint64 standing)
+{
+    return QStringLiteral("Receipt %1 was changed on another station since the receipts "
+                          "list was shown; it stands now for %2. Nothing was voided: choose "
+                          "it again from the receipts list.")
+        .arg(receiptNum)
+        .arg(Money(standing));
+}
+
+QString ClaimReceiptForVoid(qint32 invoiceNum, qint32 receiptNum, bool cash, qint64 shownVersion)
 {
     QStringList notes;
     for (int round = 0; round < kRounds; ++round) {
@@ -1037,22 +1055,47 @@ QString ClaimReceiptForVoid(qint32 invoiceNum, qint32 receiptNum, bool cash)
         if (state.kind == BookingState::Void || receipt.voided)
             Stop(QStringLiteral("Receipt %1 is voided already; nothing was changed")
                      .arg(receiptNum));
-        if (state.kind == BookingState::Claim)
+        if (state.kind == BookingState::Claim) {
+            // This program's own claim, whose answer was lost: it is held here.
+            if (LostClaims().remove(receipt.booking)) {
+                HoldCardWork({ invoiceNum, receiptNum, receipt.booking });
+                return receipt.booking;
+            }
             Stop(HeldForVoidElsewhere(receiptNum));
+        }
         if (state.kind == BookingState::Sale)
             Stop(NoOutcomeYet(receiptNum));
         if (state.kind != BookingState::Done) {
             FinishBooking(invoiceNum, receiptNum, notes);
             continue;
         }
+        // The terminal offers what the list showed: a receipt given back in part since (even
+        // between the void's check and this claim) is chosen again.
+        if (shownVersion >= 0 && receipt.version != shownVersion)
+            Stop(ChangedSinceListed(receiptNum, receipt.amount));
         BookingState claim = HeldByThisStation(BookingState::Claim);
         claim.mark = (cash ? QLatin1String(kCashClaim) : QLatin1String()) + NewMark();
         const QString text = EncodeBooking(claim);
         WriteUnit unit;
         SignStation(unit);
+        const QString asListed = QStringLiteral("receipt %1 as listed").arg(receiptNum);
+        if (shownVersion >= 0)
+            guardVersion(unit, QStringLiteral("ARReceipts"), RecordKey(receiptNum), shownVersion,
+                asListed);
         const int taken = unit.add(ClaimReceiptSQL(invoiceNum, receiptNum, text));
-        if (unit.commit() == WriteUnit::Outcome::GuardFailed)
+        if (unit.commit() == WriteUnit::Outcome::GuardFailed) {
+            if (unit.failedGuardWhy() == asListed)
+                continue; // read again: told what it stands for now
             StationIdTaken();
+        }
+        if (unit.outcome() == WriteUnit::Outcome::NoAnswer) {
+            LostClaims().insert(text);
+            Stop(QStringLiteral("It is not known whether receipt %1 was taken for its void: %2 "
+                                "Nothing was given back. Choose the receipt again once the data "
+                                "service answers: a claim this window took is taken up again.")
+                     .arg(receiptNum)
+                     .arg(unit.error()));
+        }
         if (unit.outcome() != WriteUnit::Outcome::Done)
             Stop(QStringLiteral("Receipt %1 could not be taken for its void: %2")
                      .arg(receiptNum)
@@ -1085,11 +1128,7 @@ QString VoidRefusal(qint32 invoiceNum, qint32 receiptNum, qint64 shownVersion)
     // The amount the terminal would offer is the one shown: a receipt given back in part
     // elsewhere since is chosen again.
     if (shownVersion >= 0 && receipt.version != shownVersion)
-        return QStringLiteral("Receipt %1 was changed on another station since the receipts "
-                              "list was shown; it stands now for %2. Nothing was voided: choose "
-                              "it again from the receipts list.")
-            .arg(receiptNum)
-            .arg(Money(receipt.amount));
+        return ChangedSinceListed(receiptNum, receipt.amount);
     if (receipt.credit > 0) {
         const QString account = InvoiceAccount(invoiceNum);
         const QueryResult credit = Read(AccountCreditSQL(account),

@@ -6,6 +6,7 @@
 #include "faultproxy.h"
 #include "modAccountCredit.h"
 #include "modInvoicePayments.h"
+#include "recordversion.h"
 #include "modInvoices.h"
 #include "modNextNum.h"
 #include "money.h"
@@ -567,6 +568,78 @@ private Q_SLOTS:
                 checkBooks(invoice, account, round + ", sent again");
             });
         QVERIFY2(rounds >= 3, qPrintable(QString::number(rounds)));
+    }
+
+    // The service killed after it ran each request of a cash void's claim and void: a claim
+    // whose answer was lost is this station's own, taken up at the next try (never told as
+    // being voided on another station), and the receipt is voided once.
+    void cashVoidClaimKilledAtEveryRequest()
+    {
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        QString account, claim;
+        qint32 invoice = 0, receipt = 0;
+        const int rounds = EveryRequest(proxy, service, FaultProxy::Point::ReplyLost,
+            gstrCompanyID, {},
+            [&](int k) {
+                account.clear();
+                claim.clear();
+                proxy.disarm();
+                invoice = makeInvoice({ 60 }, account);
+                receipt = pay(invoice, 60);
+                proxy.failAt(k, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID);
+                try {
+                    claim = ClaimReceiptForVoid(invoice, receipt, true);
+                    VoidInvoicePayment(invoice, "VOID", 60, receipt, claim);
+                } catch (const VbError&) {
+                }
+            },
+            [&](int k) {
+                const QString round = QString("round %1").arg(k);
+                checkBooks(invoice, account, round);
+                const QString voided = QString("SELECT Voided FROM ARReceipts WHERE ReceiptNum = %1")
+                                           .arg(receipt);
+                if (Value(voided).trimmed() != "VOIDED") {
+                    try {
+                        if (claim.isEmpty())
+                            claim = ClaimReceiptForVoid(invoice, receipt, true);
+                        VoidInvoicePayment(invoice, "VOID", 60, receipt, claim);
+                    } catch (const VbError& e) {
+                        QFAIL(qPrintable(round + ": " + e.displayText()));
+                    }
+                }
+                QCOMPARE(Value(voided).trimmed(), QString("VOIDED"));
+                checkBooks(invoice, account, round + ", sent again");
+            });
+        QVERIFY2(rounds >= 3, qPrintable(QString::number(rounds)));
+    }
+
+    // The receipts list showed a 60.00 receipt; another station gives back 20.00 of it after
+    // this station's check and before its claim: the claim is refused, saying what it stands
+    // for now, and nothing is given back on the listed amount.
+    void partGivenBackBetweenCheckAndClaim()
+    {
+        QString account;
+        const qint32 invoice = makeInvoice({ 60 }, account);
+        const qint32 receipt = pay(invoice, 60);
+        const qint64 listed = qint64(vb::Val(Value(QString("SELECT %1 FROM ARReceipts WHERE "
+                                                           "ReceiptNum = %2")
+                                                       .arg(RecordVersionSql("ARReceipts",
+                                                                RecordKey(receipt)))
+                                                       .arg(receipt))));
+        QVERIFY(VoidRefusal(invoice, receipt, listed).isEmpty());
+        VoidInvoicePayment(invoice, "ELSEWHERE", 20, receipt);
+        try {
+            const QString claim = ClaimReceiptForVoid(invoice, receipt, true, listed);
+            QFAIL(qPrintable("claimed: " + claim));
+        } catch (const VbError& e) {
+            QVERIFY2(e.displayText().contains("stands now for 40.00"), qPrintable(e.displayText()));
+        }
+        QCOMPARE(Value(QString("SELECT PendingBooking FROM ARReceipts WHERE ReceiptNum = %1")
+                           .arg(receipt))
+                     .trimmed(),
+            QString());
+        checkBooks(invoice, account, "after the refused claim");
     }
 
     // Two invoices of one account paid at once on two stations, each paying more than is
