@@ -713,8 +713,14 @@ BookingState HeldByThisStation(BookingState::Kind kind)
 
 QString Holder(const BookingState& state)
 {
-    return state.host.isEmpty() ? QStringLiteral("another station")
-                                : QStringLiteral("station %1").arg(state.host);
+    if (!state.station.isEmpty() && state.station == StationId())
+        return QStringLiteral("this station");
+    if (state.host.isEmpty())
+        return QStringLiteral("another station");
+    // Two stations of one machine share its name: the station's own id tells them apart.
+    return state.station.isEmpty()
+        ? QStringLiteral("station %1").arg(state.host)
+        : QStringLiteral("station %1 (%2)").arg(state.host, state.station.left(8));
 }
 
 QString Clock(qint64 secs)
@@ -1191,6 +1197,10 @@ PaymentBooking RecordPendingSale(const PendingSaleRequest& in)
         }
         if (unit.failedGuardWhy() == kOtherInstallation)
             StationIdTaken();
+        // Written with its answer lost, the sale's row is this program's own work: the next
+        // action on the invoice here finishes it at once, never told as another station's.
+        if (unit.outcome() == WriteUnit::Outcome::NoAnswer)
+            HoldCardWork({ in.invoiceNum, in.receiptNum, EncodeBooking(sale) });
         if (unit.outcome() != WriteUnit::Outcome::GuardFailed)
             RaiseUnit(unit, notRecorded,
                 QStringLiteral("the card sale of receipt %1 was recorded").arg(in.receiptNum),

@@ -944,6 +944,40 @@ private Q_SLOTS:
         }
     }
 
+    // A card sale's row written with its answer lost is this station's own work: the next
+    // action on the invoice here finishes it at once (the processor holds no sale of it),
+    // never "under way on station ..." for the takeover's minute.
+    void aSaleRowWhoseAnswerWasLostIsFinishedHere()
+    {
+        QString account;
+        const qint32 invoice = makeInvoice({ 50 }, account);
+        const qint32 receipt = NextReceiptNum();
+        {
+            FaultProxy proxy(service);
+            QVERIFY(proxy.start());
+            proxy.loseReplies({ "INSERT INTO ARReceipts" });
+            QString why;
+            try {
+                RecordPendingSale(invoice, receipt, 50, "XXXX 1111", "0627");
+            } catch (const VbError& e) {
+                why = e.displayText();
+            }
+            QVERIFY2(why.contains("not known"), qPrintable(why));
+        }
+        const QString booking
+            = QString("SELECT PendingBooking FROM ARReceipts WHERE ReceiptNum = %1").arg(receipt);
+        QVERIFY2(Value(booking).startsWith("SALE:"), qPrintable(Value(booking)));
+        QStringList underWay;
+        const QStringList told = FinishCardWork(invoice, StationCardCheck(), &underWay);
+        QVERIFY2(underWay.isEmpty(), qPrintable(underWay.join(" | ")));
+        QVERIFY2(!told.join(' ').contains("under way"), qPrintable(told.join(" | ")));
+        QCOMPARE(Value(QString("SELECT Count(*) FROM ARReceipts WHERE ReceiptNum = %1 AND "
+                               "PendingBooking LIKE 'SALE:%'")
+                           .arg(receipt)),
+            QString("0"));
+        checkBooked(invoice, account, "after the lost sale row");
+    }
+
     // Cash Payment opens at one size each time, the card boxes hidden or not: never at
     // Qt's first 640x480 once and at what its layout asks the next time.
     void cashPaymentOpensAtOneSize()
