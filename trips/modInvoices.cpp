@@ -436,6 +436,19 @@ TripOpened OpenedTrip(const QueryResult& table)
     return opened;
 }
 
+namespace {
+
+// A trip number taken for an add that was refused with nothing written (a settle of a
+// reservation settled elsewhere, a refused statement): the next add of this program takes it,
+// so that a refusal spends no number. Its insert is guarded by the number being free.
+qint32& SpareOrderNum()
+{
+    static qint32 spare = 0;
+    return spare;
+}
+
+} // namespace
+
 qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row, QString* error,
     const TripOpened* opened, TripUnanswered* unanswered, bool* changed)
 {
@@ -469,6 +482,8 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
     if (mode != u"ADD")
         return RewriteTrip(orderNum, row, error, opened, unanswered, changed);
 
+    if (number == 0)
+        number = std::exchange(SpareOrderNum(), 0);
     if (number == 0) {
         try {
             number = NextOrderNum();
@@ -517,6 +532,10 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
                 : Failure(QStringLiteral("Trip %1 may or may not be saved").arg(number)));
         return 0;
     }
+    // Refused with nothing written, and not for its number: the number serves the next add.
+    if (unit.outcome() == WriteUnit::Outcome::Refused
+        || (unit.outcome() == WriteUnit::Outcome::GuardFailed && unit.failedGuard() != 1))
+        SpareOrderNum() = number;
     if (unit.outcome() == WriteUnit::Outcome::GuardFailed && listed)
         SetError(error,
             QStringLiteral("Trip %1 was not added. ").arg(number)
