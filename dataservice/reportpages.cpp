@@ -266,7 +266,7 @@ bool SnapshotTable(ServiceConnection& conn, const ServiceConfig& config, const s
     t.money = { false, false, true, true, true, true, true };
     // Receipts count while they stand: a void marks its receipt 'VOIDED' ('Y' on older rows);
     // a card sale not yet answered by the processor is no receipt. Payables count the lines
-    // of a payment that exists.
+    // of a payment that exists and stands: a voided cheque pays nothing.
     const char* sql = SnapshotStatement().c_str();
     return Select(conn, config, sql, { year }, t.rows);
 }
@@ -332,7 +332,8 @@ const std::string& SnapshotStatement()
           "COALESCE(PendingBooking, '') NOT LIKE 'SALE:%'), "
           "(SELECT TOTAL(GrossAmt) FROM APLedger L WHERE L.DateCreated >= r.dayFrom AND "
           "L.DateCreated < r.dayTo AND EXISTS (SELECT 1 FROM PaymentsHeader P WHERE "
-          "P.PaymentID = L.PaymentID)) FROM r ORDER BY r.n";
+          "P.PaymentID = L.PaymentID AND COALESCE(P.PaymentStatus, '') <> 'Voided')) "
+          "FROM r ORDER BY r.n";
     return sql;
 }
 

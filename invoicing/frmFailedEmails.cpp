@@ -15,10 +15,12 @@
 #include "msgbox.h"
 #include "translateform.h"
 #include "vbruntime.h"
+#include "vberror.h"
 #include "windowregistry.h"
 
 #include <QEvent>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -138,6 +140,12 @@ void frmFailedEmails::cmdResend_Click()
     if (!row)
         return;
     setEnabled(false);
+    // Whatever the resend meets, the window is usable again after it and the row stays.
+    const auto usable = qScopeGuard([this] {
+        StatusBar1->clearMessage(); // "Sending..." only while it sends
+        RefreshGrid();
+        setEnabled(true);
+    });
     const QString type = CustomGrid1->TextMatrix(row, kType);
     const QString email = CustomGrid1->TextMatrix(row, kEmail);
     const QString attachment = CustomGrid1->TextMatrix(row, kAttachment);
@@ -152,11 +160,16 @@ void frmFailedEmails::cmdResend_Click()
         QString document = attachment;
         if (!QFileInfo(document).isFile() && invoiceNum > 0
             && HasCommand(QStringLiteral("GenerateInvoiceDocument"))) {
-            const QString made = RunCommand(QStringLiteral("GenerateInvoiceDocument"),
-                { QStringLiteral("I"), invoiceNum, QStringLiteral("EMAIL") })
-                                     .toString();
-            if (!made.isEmpty())
-                document = made;
+            try {
+                const QString made = RunCommand(QStringLiteral("GenerateInvoiceDocument"),
+                    { QStringLiteral("I"), invoiceNum, QStringLiteral("EMAIL") })
+                                         .toString();
+                if (!made.isEmpty())
+                    document = made;
+            } catch (const VbError&) {
+                // Not made (the invoice cancelled since, say): the sender tells the clerk the
+                // document no longer exists, in its own words.
+            }
         }
         gstrMailAttachment = email + u'|' + document;
         ShowWindow(QStringLiteral("frmAutoSendMain"), ShowMode::Modal);
@@ -170,6 +183,4 @@ void frmFailedEmails::cmdResend_Click()
             MsgBox(told.told, vbOKOnly | vbExclamation, MessageText(21));
         RunCommand(QStringLiteral("EditReservation"), { reservation });
     }
-    RefreshGrid();
-    setEnabled(true);
 }

@@ -40,6 +40,31 @@ qint64 StagedAccountCredit()
     return money::Cents(vb::Val(read.text(0)));
 }
 
+// What the staged trips of the invoice still owe, the Balance Due it prints, in cents; none
+// when the staging cannot be read. A batch's staging holds the trips of several invoices.
+std::optional<qint64> StagedBalanceDue(const QString& staging, InvoiceNumber number)
+{
+    SqliteDb own;
+    sqlite3* db = nullptr;
+    if (gdbInvoice && gdbInvoice->isOpen()
+        && QFileInfo(staging) == QFileInfo(programfolder::Path(QStringLiteral("Invoice.mdb"))))
+        db = gdbInvoice->handle();
+    else if (own.open(staging, SQLITE_OPEN_READONLY))
+        db = own.handle();
+    if (!db)
+        return std::nullopt;
+    std::string sql = "SELECT AmtOutstanding FROM Invoices";
+    if (number > 0)
+        sql += " WHERE InvoiceNum = " + std::to_string(qint64(number));
+    SqliteStatement read(db, sql);
+    if (!read.isValid())
+        return std::nullopt;
+    qint64 cents = 0;
+    while (read.step() == SQLITE_ROW)
+        cents += money::Cents(vb::Val(read.text(0)));
+    return cents;
+}
+
 } // namespace
 
 QString InvoiceTemplateName(const QString& kind, const QString& accountId)
@@ -128,8 +153,10 @@ QStringList InvoiceParameters(const InvoiceValues& v)
       << QString::number(v.toDate) << v.simulate << QString::number(v.invoiceNumber)
       << vb::LTrim(option::CurrencySymbol())
       << vb::LTrim(option::PayableTo())
-      // Both balances are whole cents; their sum is added in cents.
-      << money::PlainText(money::Cents(v.currentCharges) + money::Cents(v.previousBalance))
+      // Total Due is what is owed: the Balance Due (the current charges less what was paid
+      // on them, before the invoice too) and the previous balance, added in cents.
+      << money::PlainText(v.balanceDueCents.value_or(money::Cents(v.currentCharges))
+             + money::Cents(v.previousBalance))
       << money::PlainText(money::Cents(v.previousBalance))
       << (option::DisplayAltCCInvoice() ? vb::CStr(vb::Val(option::CardSurchargePercent()) / 100)
                                         : QStringLiteral("0"));
@@ -171,6 +198,8 @@ InvoiceRenderJob InvoiceRenderJobOf(const InvoiceValues& values, const QString& 
     // A statement names the credit the account holds beside what it owes: the credit is
     // taken off the next invoice, not off the statement's Total Due.
     InvoiceValues staged = values;
+    if (invoice && !staged.balanceDueCents)
+        staged.balanceDueCents = StagedBalanceDue(staging, values.invoiceNumber);
     if (!invoice) {
         staged.accountCreditCents = StagedAccountCredit();
         job.suppressCredit = staged.accountCreditCents <= 0;

@@ -38,6 +38,9 @@ struct InvoiceValues {
     // Read once for a batch: the due date of the terms and the account's card text; unset,
     // each is read when the parameters are made.
     std::optional<QString> dueText, cardText;
+    // An invoice's Balance Due, the staged trips' outstanding amounts, read from the staging;
+    // its Total Due is that and the previous balance. Unset: the current charges.
+    std::optional<qint64> balanceDueCents;
 };
 
 // Parameter 4: the due date of the options' terms (one request for the terms' days).

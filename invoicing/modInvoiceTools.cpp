@@ -46,13 +46,18 @@ QString RegeneratedDocument(InvoiceNumber invoiceNum, const QString& action)
         .toString();
 }
 
-// Run-time failures end a tool without a message.
-template <class Body> void Quietly(Body body)
+// A run-time failure ends a tool, told to the clerk with what was not done: an invoice
+// cancelled on another station, a document that cannot be read or written.
+template <class Body> void Telling(const QString& notDone, Body body)
 {
     try {
         body();
-    } catch (const VbError&) {
-    } catch (const std::exception&) {
+    } catch (const VbError& error) {
+        MsgBox(notDone + QStringLiteral(": ") + error.description(), vbOKOnly | vbExclamation,
+            MessageText(21));
+    } catch (const std::exception& error) {
+        MsgBox(notDone + QStringLiteral(": ") + QString::fromLocal8Bit(error.what()),
+            vbOKOnly | vbExclamation, MessageText(21));
     }
 }
 
@@ -83,7 +88,7 @@ QString ResendAccountSQL(InvoiceNumber invoiceNum)
 
 void CancelInvoiceByNumber()
 {
-    Quietly([] {
+    Telling(QStringLiteral("The invoice was not cancelled"), [] {
         const auto number = AskInvoiceNumber(298, 299);
         if (!number)
             return;
@@ -115,7 +120,7 @@ void CancelInvoiceByNumber()
 
 void ReprintInvoice()
 {
-    Quietly([] {
+    Telling(QStringLiteral("The invoice was not printed again"), [] {
         const auto number = AskInvoiceNumber(301, 302);
         if (!number)
             return;
@@ -127,7 +132,7 @@ void ReprintInvoice()
 void ResendInvoice()
 {
     frmResendInvoice wait;
-    Quietly([&wait] {
+    Telling(QStringLiteral("The invoice was not sent again"), [&wait] {
         const auto number = AskInvoiceNumber(303, 304);
         if (!number || *number <= 0)
             return;
@@ -166,7 +171,7 @@ void ResendInvoice()
 
 void ViewInvoice()
 {
-    Quietly([] {
+    Telling(QStringLiteral("The invoice was not shown"), [] {
         const auto number = AskInvoiceNumber(308, 309);
         if (!number || *number <= 0)
             return;

@@ -5,6 +5,7 @@
 #include "modDateFunctions.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "msgbox.h"
 #include "sqltext.h"
 #include "unitwords.h"
@@ -13,6 +14,7 @@
 
 #include <QStringList>
 #include <cmath>
+#include <optional>
 #include <limits>
 
 namespace {
@@ -188,11 +190,41 @@ bool InvoiceNumberOnOtherAccount(
     return vb::Val(count.Value(1, 1)) != 0;
 }
 
+namespace {
+
+// The receipts that stand on the invoice, card sales under way included: money received on
+// it, which a cancelled number would leave on no trip.
+QString StandingReceiptsOf(const QString& number)
+{
+    return QStringLiteral("FROM ARReceipts WHERE InvoiceNum = ") + number
+        + QStringLiteral(" AND (Voided Is Null OR Voided <> 'VOIDED')");
+}
+
+// "Invoice 12 of account A was not cancelled: receipt 1001 (170.00) ... stands on it."
+QString ReceivedText(const QString& number, const QueryResult& receipts)
+{
+    QStringList named;
+    QString account;
+    for (int r = 1; r <= receipts.Rows(); ++r) {
+        named << QStringLiteral("receipt %1 (%2)")
+                     .arg(receipts.Value(r, 1), money::Formatted(vb::Val(receipts.Value(r, 2))));
+        account = receipts.Value(r, 3);
+    }
+    const QString whose = account.isEmpty() ? QString() : QStringLiteral(" of account ") + account;
+    return QStringLiteral("Invoice %1%2 was not cancelled: money was received on it (%3). "
+                          "Void the receipts in Receive Payments first; cancelled, they would "
+                          "stand on an invoice no trip carries.")
+        .arg(number, whose, named.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
 CancelOutcome CancelInvoiceNumber(InvoiceNumber invoiceNum)
 {
     const QString number = QString::number(invoiceNum);
     const QString paidTrips
         = QStringLiteral("FROM Invoices WHERE AmtOutstanding = 0 AND InvoiceNum = ") + number;
+    const QString receipts = StandingReceiptsOf(number);
     const auto notCancelled = [&number] {
         MsgBox(
             QStringLiteral("Invoice %1 was not cancelled: %2").arg(number, OnlineFailureReason()),
@@ -203,25 +235,48 @@ CancelOutcome CancelInvoiceNumber(InvoiceNumber invoiceNum)
         MsgBox(MessageText(323), vbExclamation | vbOKOnly, MessageText(21));
         return CancelOutcome::Paid;
     };
-    // The trips with nothing outstanding; nothing when the count did not come back.
-    const auto paidCount = [&paidTrips]() -> std::optional<double> {
+    // What holds the number: the trips with nothing outstanding and the receipts standing on
+    // it; nothing when a read did not come back.
+    QueryResult standing;
+    const auto held = [&]() -> std::optional<CancelOutcome> {
         GetOnlineRecords(gstrCompanyID, QStringLiteral("SELECT Count(*) as CNT ") + paidTrips,
             gastrQueryResult);
         if (LastOnlineStatus() != OnlineStatus::Done || gastrQueryResult.IsNoRows())
-            return std::nullopt;
-        return vb::Val(gastrQueryResult.Value(1, 1));
+            return CancelOutcome::NotCancelled;
+        if (vb::Val(gastrQueryResult.Value(1, 1)) > 0)
+            return CancelOutcome::Paid;
+        GetOnlineRecords(gstrCompanyID,
+            QStringLiteral("SELECT ReceiptNum, Amount, (SELECT Max(AccountID) FROM Invoices "
+                           "WHERE InvoiceNum = ")
+                + number + QStringLiteral(") AS Account ") + receipts
+                + QStringLiteral(" ORDER BY ReceiptNum"),
+            standing);
+        if (LastOnlineStatus() != OnlineStatus::Done || standing.IsRowLimit())
+            return CancelOutcome::NotCancelled;
+        if (standing.HasRows())
+            return CancelOutcome::Received;
+        return std::nullopt;
     };
-    // Without the count the paid trips are unknown: releasing then could free a paid invoice.
-    const std::optional<double> before = paidCount();
-    if (!before)
+    const auto told = [&](CancelOutcome outcome) {
+        if (outcome == CancelOutcome::Paid)
+            return paid();
+        if (outcome == CancelOutcome::Received) {
+            MsgBox(ReceivedText(number, standing), vbExclamation | vbOKOnly, MessageText(21));
+            return outcome;
+        }
         return notCancelled();
-    if (*before > 0)
-        return paid();
-    // A payment may settle a trip after the count: the release tests it again itself.
+    };
+    // Without the counts what holds the number is unknown: releasing then could free a paid
+    // invoice.
+    if (const std::optional<CancelOutcome> before = held())
+        return told(*before);
+    // A payment may settle a trip or stand on the invoice after the reads: the release tests
+    // it again itself.
     WriteUnit unit;
     unit.add(QStringLiteral(
                  "UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE InvoiceNum = ")
-        + number + QStringLiteral(" AND NOT EXISTS (SELECT 1 ") + paidTrips + QLatin1Char(')'));
+        + number + QStringLiteral(" AND NOT EXISTS (SELECT 1 ") + paidTrips
+        + QStringLiteral(") AND NOT EXISTS (SELECT 1 ") + receipts + QLatin1Char(')'));
     switch (unit.commitOrAsk()) {
     case WriteUnit::Outcome::Done:
         break;
@@ -244,10 +299,9 @@ CancelOutcome CancelInvoiceNumber(InvoiceNumber invoiceNum)
     if (unit.rows(1) > 0)
         return CancelOutcome::Cancelled;
     // Nothing released: no trip carries the number, or one was paid meanwhile.
-    const std::optional<double> after = paidCount();
-    if (!after)
-        return notCancelled();
-    return *after > 0 ? paid() : CancelOutcome::Cancelled;
+    if (const std::optional<CancelOutcome> after = held())
+        return told(*after);
+    return CancelOutcome::Cancelled;
 }
 
 QString AccountsWithOpenOrdersSQL(const QString& fromDate, const QString& toDate)

@@ -58,11 +58,12 @@ bool InvoiceNumberOnOtherAccount(
     InvoiceNumber invoiceNum, const QString& accountId, bool* answered = nullptr);
 
 // Releases the number from its trips unless one of them has nothing outstanding
-// (message 323, title message 21), in the release itself too, so a trip paid after the
-// count keeps the number. Every outcome but Cancelled is told here: Paid (refused), a count
+// (message 323, title message 21) or a receipt stands on the invoice (Received: the account
+// and the receipts named), in the release itself too, so a trip paid after the count keeps
+// the number. Every outcome but Cancelled is told here: Paid or Received (refused), a count
 // or release not done, or a release whose answer was lost (NotKnown, with what to do); the
 // caller keeps the invoice's documents for each of those.
-enum class CancelOutcome { Cancelled, Paid, NotCancelled, NotKnown };
+enum class CancelOutcome { Cancelled, Paid, Received, NotCancelled, NotKnown };
 CancelOutcome CancelInvoiceNumber(InvoiceNumber invoiceNum);
 
 // A number as the user typed it (or a command passed it) as an invoice number: whole, 1 or

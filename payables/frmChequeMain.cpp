@@ -35,6 +35,8 @@ int frmChequeMain::lngMouseRow = 0;
 namespace {
 
 constexpr int kColumnWidths[] = { 500, 1200, 1200, 2000, 1200, 1200, 1200, 4000, 1600 };
+// The payment's change count, read with the row for the delete's guard, not shown.
+constexpr int kCountColumn = 9;
 
 const QStringList& Headings()
 {
@@ -120,6 +122,8 @@ void frmChequeMain::RefreshPaymentGrid()
         }
     TranslateCustomGridHeaders(this, CustomGrid1, gstrLanguage);
     CustomGrid1->WidenToHeadings();
+    if (CustomGrid1->Cols() > kCountColumn)
+        CustomGrid1->setColWidth(kCountColumn, 0);
 }
 
 void frmChequeMain::CustomGrid1_DblClick()
@@ -152,10 +156,14 @@ void frmChequeMain::Toolbar1_ButtonClick(int index)
         }
         if (MsgBox(DeletePaymentQuestion(), vbYesNo, QStringLiteral("Delete Confirm")) != vbYes)
             return;
+        // Guarded by the payment as this list read it.
         const PaymentDelete done
-            = DeletePayment(int(vb::Val(vb::LTrim(CustomGrid1->TextMatrix(lngMouseRow, 1)))));
+            = DeletePayment(int(vb::Val(vb::LTrim(CustomGrid1->TextMatrix(lngMouseRow, 1)))),
+                qint64(vb::Val(CustomGrid1->TextMatrix(lngMouseRow, kCountColumn))));
         if (!done.deleted)
             MsgBox(done.message, done.buttons, done.title);
+        if (done.changed)
+            RefreshPaymentGrid();
         break;
     }
     case 3:

@@ -472,7 +472,7 @@ bool frmEndorse::UnansweredPrintSettled(int paymentId, bool reload)
 {
     const PrintSettled settled = SettleUnansweredPrint(paymentId);
     if (!settled.told.isEmpty())
-        MsgBox(settled.told, vbOKOnly | vbExclamation, MessageText(202));
+        MsgBox(settled.told, vbOKOnly | vbExclamation, MessageText(21));
     // Read again, the window shows the payment as stored, not what was typed: the action
     // that asked stops, and the clerk takes it again on what is shown.
     if (settled.known && !settled.told.isEmpty() && reload) {
@@ -509,8 +509,9 @@ void frmEndorse::PrintPaymentCheque()
     named.paymentId = PaymentNumber();
     named.payeeName = cboVendors->currentText();
     if (const QString why = PayeeRefusal(named); !why.isEmpty()) {
+        // A refusal, not a question: titled as the window's other refusals are.
         MsgBox(QStringLiteral("No cheque was printed. ") + why, vbOKOnly | vbExclamation,
-            MessageText(202));
+            MessageText(21));
         cboVendors->setFocus();
         return;
     }
@@ -558,7 +559,7 @@ void frmEndorse::PrintPaymentCheque()
     };
     if (!Written(WritePrintedPayment(payment, m_stored ? &m_loaded : nullptr, qint64(value),
                      wasStored ? before.status : MessageText(204), askAgain),
-            payment, MessageText(202)))
+            payment, MessageText(21)))
         return done();
     if (RunCommand(QStringLiteral("PrintCheque"), { payment.paymentId }).toBool()) {
         txtChequeNumber->setText(payment.chequeNumber);

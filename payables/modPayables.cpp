@@ -4,9 +4,11 @@
 #include "modMain.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "msgbox.h"
 #include "sqltext.h"
 #include "unitwords.h"
+#include "vbruntime.h"
 
 #include <QComboBox>
 
@@ -14,7 +16,8 @@ QString PaymentListSQL(int paymentId, bool byPayee, const QString& payeeId, int 
 {
     QString sql = QStringLiteral(
         "SELECT P.PaymentID, P.Payee, P.PayeeName as [Name], P.Amount, P.ChequeNumber as "
-        "[Cheque #], P.PaymentDate as [Chq Date], P.Notes as [Memo], P.PaymentStatus FROM "
+        "[Cheque #], P.PaymentDate as [Chq Date], P.Notes as [Memo], P.PaymentStatus, "
+        "Nz(P.ChangeCount, 0) as [Count] FROM "
         "PaymentsHeader as P LEFT OUTER JOIN VendorMaster as A ");
     sql += showPrinted == 1
         ? QStringLiteral("ON P.Payee = A.VendorID WHERE PaymentID > 0 ")
@@ -132,7 +135,38 @@ QString DeletePaymentQuestion()
     return QStringLiteral("Are you sure you want to delete this payment and all its details?");
 }
 
-PaymentDelete DeletePayment(int paymentId)
+namespace {
+
+// The claim of a delete from a list: only while the payment is as the list read it.
+QString ClaimAsListed(const QString& claim, qint64 listedCount)
+{
+    if (listedCount < 0)
+        return claim;
+    return claim + QStringLiteral(" AND Nz(ChangeCount, 0) = ") + QString::number(listedCount);
+}
+
+// What a payment listed with listedCount holds now, when another station changed it since.
+QString ChangedSinceListed(int paymentId, qint64 listedCount)
+{
+    QueryResult now;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT Amount, PaymentStatus, Nz(ChangeCount, 0) FROM PaymentsHeader "
+                       "WHERE PaymentID = ")
+            + QString::number(paymentId),
+        now);
+    if (LastOnlineStatus() != OnlineStatus::Done || !now.HasRows()
+        || listedCount < 0 || vb::Val(now(1, 3)) == double(listedCount))
+        return {};
+    const QString status = now(1, 2).trimmed();
+    return QStringLiteral("it was changed on another station since the list was read (now %1%2). "
+                          "Nothing was written; the list is read again.")
+        .arg(money::FormattedWithZero(vb::Val(now(1, 1))),
+            status.isEmpty() ? QString() : QStringLiteral(", ") + status);
+}
+
+} // namespace
+
+PaymentDelete DeletePayment(int paymentId, qint64 listedCount)
 {
     PaymentDelete out;
     out.title = MessageText(21);
@@ -170,7 +204,7 @@ PaymentDelete DeletePayment(int paymentId)
                     + QString::number(paymentId),
                 0, QStringLiteral("no payment %1").arg(paymentId));
         } else {
-            unit.guard(statements.first(), 1,
+            unit.guard(ClaimAsListed(statements.first(), listedCount), 1,
                 QStringLiteral("payment %1 neither printed nor voided").arg(paymentId));
         }
         for (const QString& sql : statements.mid(1))
@@ -190,8 +224,11 @@ PaymentDelete DeletePayment(int paymentId)
                 : PaymentServiceReason();
             break;
         case WriteUnit::Outcome::GuardFailed:
-            error = QStringLiteral("it was printed, voided or stored again on another station "
-                                   "meanwhile");
+            error = ChangedSinceListed(paymentId, listedCount);
+            out.changed = !error.isEmpty();
+            if (error.isEmpty())
+                error = QStringLiteral("it was printed, voided or stored again on another station "
+                                       "meanwhile");
             break;
         default:
             out.message = UnitOutcomeText(

@@ -41,11 +41,15 @@ struct PaymentDelete {
     QString message;
     QString title;
     int buttons = vbOKOnly | vbExclamation;
+    // Changed on another station since the list read it: the list reads again.
+    bool changed = false;
 };
 // Deletes the payment with its lines and frees its trips, all or nothing; asks nothing
 // (the window asked). Refuses a payment that is stored printed or voided (a printed
 // cheque's trips must stay paid), also one printed on another station since it was read.
-PaymentDelete DeletePayment(int paymentId);
+// listedCount: the payment's ChangeCount as the list read it (the list's last column);
+// a payment changed since (a line added, its amount saved) is not deleted and told.
+PaymentDelete DeletePayment(int paymentId, qint64 listedCount = -1);
 
 // Why the last request of the client failed: the service's address when no answer came.
 QString PaymentServiceReason();

@@ -1,13 +1,14 @@
 #include "modPaymentRecord.h"
 
 #include "globals.h"
+#include "installation.h"
 #include "modInvoicesStaging.h"
 #include "modPayables.h"
 #include "sqltext.h"
 #include "unitwords.h"
 #include "vbruntime.h"
 
-#include <QHash>
+#include <optional>
 
 namespace {
 
@@ -176,36 +177,65 @@ PaymentWrite WritePayment(PaymentRecord& payment, const PaymentRecord* loaded)
 
 namespace {
 
-// A print whose mark got no answer, even asked by its id while the clerk said so: kept,
-// with what the mark replaced, until the service tells whether the mark stands.
+// A print whose mark got no answer, even asked by its id while the clerk said so: kept in
+// the station's own settings, with what the mark replaced, until the service tells whether
+// the mark stands; so a station closed meanwhile still asks when it starts again, and no
+// payment stays marked printed for good without a cheque.
 struct UnansweredPrint {
     WriteUnit unit;
     PaymentRecord marked; // as the mark would have left it
     QString status, chequeNumber; // as it was before the mark
 };
 
-QHash<int, UnansweredPrint>& UnansweredPrints()
+const QLatin1String kUnansweredPrints("UnansweredPrints");
+
+QString UnansweredPrintKey(int paymentId)
 {
-    static QHash<int, UnansweredPrint> prints;
-    return prints;
+    return gstrCompanyID + u'_' + QString::number(paymentId);
+}
+
+void KeepUnansweredPrint(const UnansweredPrint& print)
+{
+    installation::SetValue(kUnansweredPrints, UnansweredPrintKey(print.marked.paymentId),
+        QStringList { print.unit.id(), QString::number(print.marked.changeCount),
+            print.marked.status, print.marked.chequeNumber, print.status, print.chequeNumber });
+}
+
+std::optional<UnansweredPrint> FindUnansweredPrint(int paymentId)
+{
+    const QStringList kept
+        = installation::Value(kUnansweredPrints, UnansweredPrintKey(paymentId)).toStringList();
+    if (kept.size() != 6)
+        return std::nullopt;
+    UnansweredPrint print { WriteUnit::Sent(kept[0]), {}, kept[4], kept[5] };
+    print.marked.paymentId = paymentId;
+    print.marked.changeCount = kept[1].toInt();
+    print.marked.status = kept[2];
+    print.marked.chequeNumber = kept[3];
+    return print;
+}
+
+void ForgetUnansweredPrint(int paymentId)
+{
+    installation::SetValue(kUnansweredPrints, UnansweredPrintKey(paymentId), QVariant());
 }
 
 } // namespace
 
 PrintSettled SettleUnansweredPrint(int paymentId)
 {
-    auto it = UnansweredPrints().find(paymentId);
-    if (it == UnansweredPrints().end())
+    std::optional<UnansweredPrint> kept = FindUnansweredPrint(paymentId);
+    if (!kept)
         return {};
-    const QString chequeNumber = it->marked.chequeNumber;
-    switch (it->unit.ask()) {
+    const QString chequeNumber = kept->marked.chequeNumber;
+    switch (kept->unit.ask()) {
     case WriteUnit::Outcome::Done: {
         // The mark stands, and no cheque of it was printed: it is taken back.
-        PaymentRecord marked = it->marked;
-        const PaymentWrite back = UnmarkPrintedPayment(marked, it->status, it->chequeNumber);
+        PaymentRecord marked = kept->marked;
+        const PaymentWrite back = UnmarkPrintedPayment(marked, kept->status, kept->chequeNumber);
         if (!back.written && !back.changed)
             return { false, back.told };
-        UnansweredPrints().remove(paymentId);
+        ForgetUnansweredPrint(paymentId);
         if (back.changed)
             return { true, back.told };
         return { true,
@@ -222,9 +252,9 @@ PrintSettled SettleUnansweredPrint(int paymentId)
                            "saved until the data service answers; it is asked again then.")
                 .arg(paymentId)
                 .arg(chequeNumber)
-                .arg(it->unit.error()) };
+                .arg(kept->unit.error()) };
     default: // the service holds no such unit: the mark was never written
-        UnansweredPrints().remove(paymentId);
+        ForgetUnansweredPrint(paymentId);
         return {};
     }
 }
@@ -248,7 +278,7 @@ PaymentWrite WritePrintedPayment(PaymentRecord& payment, const PaymentRecord* lo
     if (unit.outcome() == WriteUnit::Outcome::NoAnswer) {
         PaymentRecord marked = payment;
         marked.changeCount = (loaded ? loaded->changeCount : -1) + 1;
-        UnansweredPrints().insert(payment.paymentId, { unit, marked, statusBefore, chequeBefore });
+        KeepUnansweredPrint({ unit, marked, statusBefore, chequeBefore });
     }
     return outcome;
 }

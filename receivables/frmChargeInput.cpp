@@ -153,8 +153,14 @@ void frmChargeInput::Activate()
                              "tick Send Payment Receipt yourself. The payment itself needs the "
                              "service too."));
     }
-    // Filled again at each activation, unless the clerk typed another card meanwhile.
-    if (TransType.startsWith(QLatin1String("CC")) && CC.size() > 5 && txtCC->text() == m_shownCard) {
+    // A void goes back to the card its receipt was charged on: that card is shown.
+    const bool voidsShown = TransType == QLatin1String("CCVOID") && !CardShown.isEmpty();
+    txtCC->setReadOnly(voidsShown);
+    if (voidsShown) {
+        txtCC->setText(CardShown);
+    } else if (TransType.startsWith(QLatin1String("CC")) && CC.size() > 5
+        && txtCC->text() == m_shownCard) {
+        // Filled again at each activation, unless the clerk typed another card meanwhile.
         QString number, expiry, type;
         qint32 handle = Handle();
         QueryCardVault(CC, number, expiry, type, handle, 0);
@@ -197,7 +203,12 @@ bool frmChargeInput::ValidateAmount()
     // A purchase is judged on what is open now: another station may have taken a payment
     // since the list was read. Unread, the amount offered stands.
     qint64 limit = CentsOf(Amount);
-    if (frmReceivePayment* payments = Payments(); payments && !isVoid) {
+    // This window's own payment whose answer was lost is no payment of another station: it
+    // is sent again as it was, not measured against what it may have paid itself.
+    frmReceivePayment* measured = Payments();
+    if (measured && measured->keepsUnanswered(measured->lngInvoiceNum, measured->lngARReceiptNum))
+        measured = nullptr;
+    if (frmReceivePayment* payments = measured; payments && !isVoid) {
         try {
             limit = InvoiceOpenCents(payments->lngInvoiceNum);
             payments->OpenAskedCents = limit;
@@ -234,6 +245,8 @@ bool frmChargeInput::ValidateAmount()
 void frmChargeInput::cmdAccept_Click()
 {
     frmReceivePayment* payments = Payments();
+    // Each ACCEPT is an attempt of its own: the lines of the ones before go.
+    txtLog->clear();
     // Each ACCEPT asks afresh: a question cancelled before must not stop this one.
     gstrOverageReason.clear();
     if (!payments || !ValidateAmount())
@@ -531,7 +544,11 @@ void frmChargeInput::ProcessCardVoid(frmReceivePayment& payments)
                 AppendLog(Msg(79) + u' ' + a.code);
                 cmdAccept->setEnabled(false);
             } else {
-                AppendLog(Msg(94) + u' ' + a.result);
+                // Not reached is no decline: nothing was given back, and the words say why.
+                AppendLog((cardprocessor::LastCallNotSent()
+                                  ? QStringLiteral("Nothing was given back:")
+                                  : Msg(94))
+                    + u' ' + a.result);
                 bSendPaymentReceipt = false;
             }
         }
@@ -566,6 +583,8 @@ void frmChargeInput::ProcessCash(frmReceivePayment& payments, int line)
     }
     AppendLog(Msg(96) + kCrLf + u'\r');
     AppendLog(Msg(line));
+    if (!why.isEmpty())
+        AppendLog(why); // booked: under which receipt
     cmdAccept->setEnabled(false);
     cmdPrintReceipt->setEnabled(true);
 }

@@ -19,6 +19,7 @@ class frmChargeInput : public QDialog {
     Q_PROPERTY(QString TransType MEMBER TransType)
     Q_PROPERTY(QString CC MEMBER CC)
     Q_PROPERTY(QString CCExpiry MEMBER CCExpiry)
+    Q_PROPERTY(QString CardShown MEMBER CardShown)
     Q_PROPERTY(QString Amount MEMBER Amount)
     Q_PROPERTY(bool bSendPaymentReceipt MEMBER bSendPaymentReceipt)
     Q_PROPERTY(double FirstApprovedAmount MEMBER FirstApprovedAmount)
@@ -29,6 +30,8 @@ public:
 
     QString TransType;
     QString CC;
+    // A void's card as its receipt names it, shown in place of the card on file.
+    QString CardShown;
     QString CCExpiry;
     QString Amount;
     bool bSendPaymentReceipt = false;

@@ -285,10 +285,19 @@ void frmReceivePayment::CustomGrid1_DblClick()
             launcher::OpenDocument(workbook);
             return;
         }
-        if (attempt == 0 && !RunCommand(QStringLiteral("GenerateInvoiceDocument"),
-                                {QStringLiteral("I"), invoice.toInt(), QStringLiteral("DISPLAY")})
-                                 .isValid())
-            return; // not available: the registry has said so
+        try {
+            if (attempt == 0 && !RunCommand(QStringLiteral("GenerateInvoiceDocument"),
+                                    {QStringLiteral("I"), invoice.toInt(), QStringLiteral("DISPLAY")})
+                                     .isValid())
+                return; // not available: the registry has said so
+        } catch (const VbError& error) {
+            // Not made (the invoice cancelled on another station, say): said as the sender
+            // says it, with why.
+            MsgBox(QStringLiteral("<<%1>> no longer exists.  Action aborted.\n\n%2")
+                       .arg(pdf, error.description()),
+                vbOKOnly, QStringLiteral("Error"));
+            return;
+        }
     }
     MsgBox(QStringLiteral("The document of invoice %1 could not be made.").arg(invoice), vbExclamation,
         MessageText(21));
@@ -470,9 +479,33 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
                 PaymentRequest in { lngInvoiceNum, MessageText(95), money::Cents(PaymentAmount),
                     lngARReceiptNum, QStringLiteral(" "), QStringLiteral(" "), SurplusChoice(),
                     OpenAskedCents >= 0 ? OpenAskedCents : money::Cents(open) };
+                // This window's own payment whose answer was lost is sent again as it was.
+                const bool kept = keepsUnanswered(in.invoiceNum, in.receiptNum);
+                if (kept)
+                    for (const KeptPayment& earlier : m_unanswered.value(in.invoiceNum))
+                        if (earlier.request.receiptNum == in.receiptNum)
+                            in = earlier.request;
                 try {
-                    booked = bookAsked(in, false, told);
+                    bool before = false;
+                    booked = bookAsked(in, false, told, &before);
+                    if (booked) {
+                        forgetUnanswered(in.invoiceNum, in.receiptNum);
+                        why = before ? QStringLiteral("Receipt %1 of %2 on invoice %3 stands: "
+                                                      "it was written, although the data "
+                                                      "service's answer was lost. Nothing more "
+                                                      "was taken.")
+                                           .arg(in.receiptNum)
+                                           .arg(money::Formatted(money::Amount(in.cents)))
+                                           .arg(in.invoiceNum)
+                                     : QStringLiteral("The payment of %1 is booked as receipt "
+                                                      "%2 on invoice %3.")
+                                           .arg(money::Formatted(money::Amount(in.cents)))
+                                           .arg(in.receiptNum)
+                                           .arg(in.invoiceNum);
+                    }
                 } catch (const BookingNotKnown& error) {
+                    if (kept)
+                        forgetUnanswered(in.invoiceNum, in.receiptNum);
                     keepUnanswered(in, false);
                     why = error.displayText() + QStringLiteral("\n\n")
                         + KeptText(in.invoiceNum, in.receiptNum);
@@ -535,9 +568,25 @@ bool frmReceivePayment::bookAsked(PaymentRequest& in, bool charged, QStringList&
     }
 }
 
+bool frmReceivePayment::keepsUnanswered(qint32 invoice, qint32 receipt) const
+{
+    for (const KeptPayment& kept : m_unanswered.value(invoice))
+        if (receipt == 0 || kept.request.receiptNum == receipt)
+            return true;
+    return false;
+}
+
 void frmReceivePayment::keepUnanswered(const PaymentRequest& request, bool charged)
 {
     m_unanswered[request.invoiceNum] << KeptPayment { request, charged };
+}
+
+void frmReceivePayment::forgetUnanswered(qint32 invoice, qint32 receipt)
+{
+    QList<KeptPayment>& kept = m_unanswered[invoice];
+    kept.removeIf([receipt](const KeptPayment& k) { return k.request.receiptNum == receipt; });
+    if (kept.isEmpty())
+        m_unanswered.remove(invoice);
 }
 
 bool frmReceivePayment::bookKept()
@@ -637,7 +686,8 @@ void frmReceivePayment::voidChosen(bool cash)
         return;
     }
     // Cash is claimed as a card is: two clerks never both pay out one receipt.
-    const QString claim = ClaimReceiptForVoid(lngInvoiceNum, lngARReceiptNum, cash);
+    const QString claim
+        = ClaimReceiptForVoid(lngInvoiceNum, lngARReceiptNum, cash, lngARReceiptVersion);
     QStringList cashTold;
     bool cashBooked = false, cashAttempted = false;
     if (cash)
@@ -683,7 +733,10 @@ void frmReceivePayment::voidChosen(bool cash)
         bookCardAtApproval = {};
     });
     const TerminalOutcome outcome = cash ? OpenCashVoidDialog(QString(), QString(), amount)
-                                         : OpenCardVoidDialog(strCC, strCCExpiry, amount);
+                                         // Shown with the card the receipt was charged
+                                         // on, which need not be the one on file now.
+                                         : OpenCardVoidDialog(strCC, strCCExpiry, amount,
+                                             strARReceiptCC.trimmed());
     if (cash && !cashAttempted && !ApprovalCode.isEmpty()) {
         QString why;
         bookCashAtAccept(why);

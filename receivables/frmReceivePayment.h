@@ -63,6 +63,12 @@ public:
     // open: the company file does not wait for the clerk to close it. The amounts each card's
     // sale took (a void's are 0: it books what PaymentAmount gave back).
     std::function<void(double firstApproved, double secondApproved)> bookCardAtApproval;
+    // Whether this window keeps a payment of the invoice whose booking got no answer (of that
+    // receipt, when given): the terminal's next ACCEPT settles it before it measures anything.
+    bool keepsUnanswered(qint32 invoice, qint32 receipt = 0) const;
+    // The kept payments and voids of the chosen invoice, booked under their own numbers or
+    // found booked, and told; false when none was kept.
+    bool settleKept() { return bookKept(); }
 
     QLabel* Label1;
     QLineEdit* txtAccountFilter;
@@ -107,6 +113,7 @@ private:
     };
     QHash<qint32, QList<KeptPayment>> m_unanswered;
     void keepUnanswered(const PaymentRequest& request, bool charged);
+    void forgetUnanswered(qint32 invoice, qint32 receipt);
     // Card receipts given back by this window whose void was not booked: the claim and the
     // amount given back.
     struct Refund {

@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -212,6 +213,18 @@ void AddPaidTrips(TripAmounts& trips, const QString& sql)
         trips.paid << PaidTrip { order, money::CentsOf(table.Value(r, 2)) };
         AddBefore(trips, order, table.Value(r, 2));
     }
+}
+
+// The card surcharge lines receipt receiptNum made, with what each is paid.
+QList<PaidTrip> SurchargeLines(qint32 invoiceNum, qint32 receiptNum)
+{
+    const QueryResult table = Read(ReceiptSurchargeLinesSQL(invoiceNum, receiptNum),
+        QStringLiteral("The surcharge lines of invoice %1 could not be read").arg(invoiceNum));
+    QList<PaidTrip> lines;
+    for (int r = 1; !table.IsNoRows() && r <= table.Rows(); ++r)
+        lines << PaidTrip { vb::CLng(table.Value(r, 1)).value_or(0),
+            money::CentsOf(table.Value(r, 2)) };
+    return lines;
 }
 
 // A void gives back first from the trips that carry the receipt's number, newest first,
@@ -554,23 +567,6 @@ void FinishBooking(qint32 invoiceNum, qint32 receiptNum, QStringList& notes, Kno
              .arg(invoiceNum));
 }
 
-// Finishes a booking that this station began: an error says what stopped and that the
-// booking is finished later; what the user must know of the finished booking is returned.
-QStringList FinishOwnBooking(qint32 invoiceNum, qint32 receiptNum, const Known& known,
-    const QString& stopped, QStringList notes = {})
-{
-    try {
-        FinishBooking(invoiceNum, receiptNum, notes, known);
-    } catch (const VbError& e) {
-        throw VbError(e.number(),
-            QStringLiteral(
-                "%1: %2. It is finished when a payment or void of invoice %3 is next begun.")
-                .arg(stopped, e.description())
-                .arg(invoiceNum));
-    }
-    return notes;
-}
-
 // A claim is given back only by its own station: one that stopped before the void was
 // booked leaves it, and the processor is the one to say whether the card was given back.
 QString HeldForVoidElsewhere(qint32 receiptNum)
@@ -612,7 +608,10 @@ QString NoOutcomeYet(qint32 receiptNum)
     if (unit.outcome() == WriteUnit::Outcome::Refused)
         Stop(what + QStringLiteral(": ") + unit.error());
     if (unit.outcome() == WriteUnit::Outcome::NoAnswer) {
-        QString why = unit.error();
+        // Sent, the service may well have it: what failed is its answer, not the connection.
+        QString why = unit.sent()
+            ? QStringLiteral("the request was sent to the data service, but no answer came back.")
+            : unit.error();
         if (!why.endsWith(u'.'))
             why += u'.';
         throw BookingNotKnown(VbError::ServiceUnavailable,
@@ -626,6 +625,8 @@ QString NoOutcomeYet(qint32 receiptNum)
 struct OpenAsRead {
     TripAmounts trips;
     QList<qint32> sales;
+    // A sale's booking: only the sales it was recorded behind hold against it.
+    std::optional<QList<qint32>> behind;
     qint64 pending = 0;
     qint64 open() const
     {
@@ -644,17 +645,21 @@ struct OpenAsRead {
         const QString why = QStringLiteral("the open amount of invoice %1").arg(invoiceNum);
         for (const UnitGuard& g : OpenTripsAsReadGuards(invoiceNum, read))
             unit.guard(g.sql, g.rows, why);
-        for (const UnitGuard& g : PendingSalesAsReadGuards(invoiceNum, receiptNum, sales))
+        for (const UnitGuard& g : PendingSalesAsReadGuards(invoiceNum, receiptNum, sales, behind))
             unit.guard(g.sql, g.rows, why);
         unit.guard(UnbookedReceiptsSQL(invoiceNum), 0, QStringLiteral("an earlier booking"));
     }
 };
 
-OpenAsRead ReadOpen(qint32 invoiceNum, qint32 receiptNum)
+OpenAsRead ReadOpen(
+    qint32 invoiceNum, qint32 receiptNum, const std::optional<QList<qint32>>& behind = {})
 {
     OpenAsRead read;
+    read.behind = behind;
     read.trips = OpenTrips(invoiceNum);
-    const QueryResult table = Read(PendingSaleRowsSQL(invoiceNum, receiptNum),
+    if (behind && behind->isEmpty())
+        return read;
+    const QueryResult table = Read(PendingSaleRowsSQL(invoiceNum, receiptNum, behind),
         QStringLiteral("The card sales of invoice %1 could not be read").arg(invoiceNum));
     if (!table.IsNoRows())
         for (int r = 1; r <= table.Rows(); ++r) {
@@ -708,8 +713,14 @@ BookingState HeldByThisStation(BookingState::Kind kind)
 
 QString Holder(const BookingState& state)
 {
-    return state.host.isEmpty() ? QStringLiteral("another station")
-                                : QStringLiteral("station %1").arg(state.host);
+    if (!state.station.isEmpty() && state.station == StationId())
+        return QStringLiteral("this station");
+    if (state.host.isEmpty())
+        return QStringLiteral("another station");
+    // Two stations of one machine share its name: the station's own id tells them apart.
+    return state.station.isEmpty()
+        ? QStringLiteral("station %1").arg(state.host)
+        : QStringLiteral("station %1 (%2)").arg(state.host, state.station.left(8));
 }
 
 QString Clock(qint64 secs)
@@ -744,9 +755,26 @@ PaymentBooking BookInvoicePayment(PaymentRequest& in)
         OpenAsRead read;
         try {
             existing = ReadReceipt(invoiceNum, receiptNum);
-            if (!existing.found || DecodeBooking(existing.booking).kind == BookingState::Sale)
+            const BookingState held = DecodeBooking(existing.booking);
+            // A sale under way is measured as it was recorded: behind the sales recorded
+            // before it, never behind one recorded after it, which was measured behind it.
+            if (!existing.found)
                 read = ReadOpen(invoiceNum, receiptNum);
+            else if (held.kind == BookingState::Sale)
+                read = ReadOpen(invoiceNum, receiptNum, held.behind);
         } catch (const VbError&) {
+            // A card charged already is money taken: its sale stands on record under this
+            // number, so it is booked by sending it again, never by a new charge.
+            if (in.cardText.isNull() || !in.cardText.trimmed().isEmpty())
+                throw BookingNotKnown(VbError::ServiceUnavailable,
+                    QStringLiteral("The card payment of %1 on invoice %2 (receipt %3) is not "
+                                   "booked yet: the data service did not answer (%4). The card "
+                                   "was charged and its sale stands on record: do not take the "
+                                   "payment again.")
+                        .arg(Money(in.cents))
+                        .arg(invoiceNum)
+                        .arg(receiptNum)
+                        .arg(OnlineFailureReason()));
             // Nothing is written before these reads: the clerk takes the payment again.
             Stop(QStringLiteral("The payment of %1 on invoice %2 was not booked: the data service "
                                 "did not answer (%3). Nothing was written; take the payment "
@@ -755,8 +783,11 @@ PaymentBooking BookInvoicePayment(PaymentRequest& in)
                      .arg(invoiceNum)
                      .arg(OnlineFailureReason()));
         }
-        const bool sale
-            = existing.found && DecodeBooking(existing.booking).kind == BookingState::Sale;
+        const BookingState held = DecodeBooking(existing.booking);
+        const bool sale = existing.found && held.kind == BookingState::Sale;
+        // Its surplus goes where the clerk chose when the sale was recorded.
+        if (sale && in.surplus == 'N')
+            in.surplus = held.surplus;
         PaymentBooking out;
         out.notes = earlier;
         if (existing.found && !sale) {
@@ -805,7 +836,7 @@ PaymentBooking BookInvoicePayment(PaymentRequest& in)
                 onReceiptOnly = 0;
             } else {
                 unit.guard(SurchargeLineSQL(invoiceNum, account, surplus, InvoiceDate(invoiceNum),
-                               NextOrderNum()),
+                               NextOrderNum(), receiptNum),
                     1, QStringLiteral("the surcharge line"));
                 onReceiptOnly = 0;
             }
@@ -904,14 +935,22 @@ QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, doub
         const qint64 creditBack = std::min(give, receipt.credit);
         const bool whole = give >= receipt.amount;
         const QString account = creditBack > 0 ? InvoiceAccount(invoiceNum) : QString();
-        const TripAmounts trips = PaidTrips(invoiceNum, receiptNum);
+        TripAmounts trips = PaidTrips(invoiceNum, receiptNum);
+        const int paidTrips = int(trips.paid.size());
+        // The card surcharge lines this receipt made: a whole void takes them away (the
+        // surcharge goes with the card payment); a part void reaches them last.
+        const QList<PaidTrip> surcharges = SurchargeLines(invoiceNum, receiptNum);
+        for (const PaidTrip& line : surcharges)
+            trips.paid.removeIf([&line](const PaidTrip& t) { return t.orderNum == line.orderNum; });
+        if (!whole)
+            trips.paid << surcharges;
         WriteUnit unit;
         const int gap = unit.add(BooksGapSQL(invoiceNum));
         // The receipt as read: a void or part void elsewhere since is met again next round.
         guardVersion(unit, QStringLiteral("ARReceipts"), RecordKey(receiptNum), receipt.version,
             QStringLiteral("receipt %1 as read").arg(receiptNum));
         // The paid trips are those read (checked before any is given back).
-        unit.guard(PaidTripsSQL(invoiceNum), int(trips.paid.size()),
+        unit.guard(PaidTripsSQL(invoiceNum), paidTrips,
             QStringLiteral("the paid trips of invoice %1").arg(invoiceNum));
         unit.guard(whole ? VoidReceiptSQL(invoiceNum, receiptNum, claim)
                          : PartVoidReceiptSQL(
@@ -921,7 +960,13 @@ QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, doub
         if (creditBack > 0)
             unit.guard(CreditTakenBackSQL(account, creditBack), 1, creditWhy);
         qint64 fromTrips = 0;
-        for (const TripRefund& r : SpreadVoid(trips.paid, give - creditBack)) {
+        if (whole)
+            for (const PaidTrip& line : surcharges) {
+                unit.guard(SurchargeLineDeleteSQL(invoiceNum, line.orderNum, line.paid), 1,
+                    QStringLiteral("the surcharge line of receipt %1").arg(receiptNum));
+                fromTrips += line.paid;
+            }
+        for (const TripRefund& r : SpreadVoid(trips.paid, give - creditBack - fromTrips)) {
             const BookingStep step { r.orderNum, trips.before.value(r.orderNum), r.taken, r.cleared };
             unit.guard(BookingStepSQL(invoiceNum, receiptNum, step, false, QString(), QString()), 1,
                 QStringLiteral("trip %1").arg(r.orderNum));
@@ -986,7 +1031,24 @@ QStringList FinishUnbookedReceipts(qint32 invoiceNum)
     return told + notes;
 }
 
-QString ClaimReceiptForVoid(qint32 invoiceNum, qint32 receiptNum, bool cash)
+// The claims this program sent whose answer was lost: one found standing is this window's
+// own, taken up again, never told as another station's.
+QSet<QString>& LostClaims()
+{
+    static QSet<QString> claims;
+    return claims;
+}
+
+QString ChangedSinceListed(qint32 receiptNum, qint64 standing)
+{
+    return QStringLiteral("Receipt %1 was changed on another station since the receipts "
+                          "list was shown; it stands now for %2. Nothing was voided: choose "
+                          "it again from the receipts list.")
+        .arg(receiptNum)
+        .arg(Money(standing));
+}
+
+QString ClaimReceiptForVoid(qint32 invoiceNum, qint32 receiptNum, bool cash, qint64 shownVersion)
 {
     QStringList notes;
     for (int round = 0; round < kRounds; ++round) {
@@ -999,22 +1061,47 @@ QString ClaimReceiptForVoid(qint32 invoiceNum, qint32 receiptNum, bool cash)
         if (state.kind == BookingState::Void || receipt.voided)
             Stop(QStringLiteral("Receipt %1 is voided already; nothing was changed")
                      .arg(receiptNum));
-        if (state.kind == BookingState::Claim)
+        if (state.kind == BookingState::Claim) {
+            // This program's own claim, whose answer was lost: it is held here.
+            if (LostClaims().remove(receipt.booking)) {
+                HoldCardWork({ invoiceNum, receiptNum, receipt.booking });
+                return receipt.booking;
+            }
             Stop(HeldForVoidElsewhere(receiptNum));
+        }
         if (state.kind == BookingState::Sale)
             Stop(NoOutcomeYet(receiptNum));
         if (state.kind != BookingState::Done) {
             FinishBooking(invoiceNum, receiptNum, notes);
             continue;
         }
+        // The terminal offers what the list showed: a receipt given back in part since (even
+        // between the void's check and this claim) is chosen again.
+        if (shownVersion >= 0 && receipt.version != shownVersion)
+            Stop(ChangedSinceListed(receiptNum, receipt.amount));
         BookingState claim = HeldByThisStation(BookingState::Claim);
         claim.mark = (cash ? QLatin1String(kCashClaim) : QLatin1String()) + NewMark();
         const QString text = EncodeBooking(claim);
         WriteUnit unit;
         SignStation(unit);
+        const QString asListed = QStringLiteral("receipt %1 as listed").arg(receiptNum);
+        if (shownVersion >= 0)
+            guardVersion(unit, QStringLiteral("ARReceipts"), RecordKey(receiptNum), shownVersion,
+                asListed);
         const int taken = unit.add(ClaimReceiptSQL(invoiceNum, receiptNum, text));
-        if (unit.commit() == WriteUnit::Outcome::GuardFailed)
+        if (unit.commit() == WriteUnit::Outcome::GuardFailed) {
+            if (unit.failedGuardWhy() == asListed)
+                continue; // read again: told what it stands for now
             StationIdTaken();
+        }
+        if (unit.outcome() == WriteUnit::Outcome::NoAnswer) {
+            LostClaims().insert(text);
+            Stop(QStringLiteral("It is not known whether receipt %1 was taken for its void: %2 "
+                                "Nothing was given back. Choose the receipt again once the data "
+                                "service answers: a claim this window took is taken up again.")
+                     .arg(receiptNum)
+                     .arg(unit.error()));
+        }
         if (unit.outcome() != WriteUnit::Outcome::Done)
             Stop(QStringLiteral("Receipt %1 could not be taken for its void: %2")
                      .arg(receiptNum)
@@ -1047,11 +1134,7 @@ QString VoidRefusal(qint32 invoiceNum, qint32 receiptNum, qint64 shownVersion)
     // The amount the terminal would offer is the one shown: a receipt given back in part
     // elsewhere since is chosen again.
     if (shownVersion >= 0 && receipt.version != shownVersion)
-        return QStringLiteral("Receipt %1 was changed on another station since the receipts "
-                              "list was shown; it stands now for %2. Nothing was voided: choose "
-                              "it again from the receipts list.")
-            .arg(receiptNum)
-            .arg(Money(receipt.amount));
+        return ChangedSinceListed(receiptNum, receipt.amount);
     if (receipt.credit > 0) {
         const QString account = InvoiceAccount(invoiceNum);
         const QueryResult credit = Read(AccountCreditSQL(account),
@@ -1095,6 +1178,8 @@ PaymentBooking RecordPendingSale(const PendingSaleRequest& in)
         // The sale holds its amount as not open from here on: every other payment of the
         // invoice is planned without it.
         const OpenAsRead read = ReadOpen(in.invoiceNum, in.receiptNum);
+        // Booked, it is measured behind these alone, as it is now.
+        sale.behind = read.sales;
         PaymentBooking out;
         out.openNow = read.open();
         if (!SurplusAsAsked(in.cents, out.openNow, in.askedOpen))
@@ -1112,6 +1197,10 @@ PaymentBooking RecordPendingSale(const PendingSaleRequest& in)
         }
         if (unit.failedGuardWhy() == kOtherInstallation)
             StationIdTaken();
+        // Written with its answer lost, the sale's row is this program's own work: the next
+        // action on the invoice here finishes it at once, never told as another station's.
+        if (unit.outcome() == WriteUnit::Outcome::NoAnswer)
+            HoldCardWork({ in.invoiceNum, in.receiptNum, EncodeBooking(sale) });
         if (unit.outcome() != WriteUnit::Outcome::GuardFailed)
             RaiseUnit(unit, notRecorded,
                 QStringLiteral("the card sale of receipt %1 was recorded").arg(in.receiptNum),

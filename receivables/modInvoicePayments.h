@@ -94,7 +94,11 @@ QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, doub
 // ReleaseReceiptClaim; one whose void went through is ended by VoidInvoicePayment.
 // cash: a cash void's claim, which no processor knows of: left by a stopped station, it is
 // given back (its void was not booked, so no cash was paid out of it).
-QString ClaimReceiptForVoid(qint32 invoiceNum, qint32 receiptNum, bool cash = false);
+// shownVersion: the receipt's change count as the list showed it (-1: not known); changed
+// since, nothing is claimed. A claim whose answer was lost is this window's: found standing
+// at the next try, it is taken up, not told as another station's.
+QString ClaimReceiptForVoid(
+    qint32 invoiceNum, qint32 receiptNum, bool cash = false, qint64 shownVersion = -1);
 // Why a void of the receipt cannot begin now (voided already, voided on another station, a
 // card sale not booked yet, changed since shown), or empty. shownVersion: the receipt's
 // change count as the list showed it (-1: not known).

@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -41,7 +42,7 @@ void HideControl(QWidget* terminal, const char* name)
 }
 
 TerminalOutcome OpenTerminal(const QString& transType, const QString& cc, const QString& expiry,
-    const QString& amount, int caption, bool cash, bool lockAmount)
+    const QString& amount, int caption, bool cash, bool lockAmount, const QString& cardShown = {})
 {
     QPointer<QWidget> terminal = LoadWindow(kTerminal);
     if (!terminal) {
@@ -53,15 +54,18 @@ TerminalOutcome OpenTerminal(const QString& transType, const QString& cc, const 
     if (!cash) {
         terminal->setProperty("CC", cc);
         terminal->setProperty("CCExpiry", expiry);
+        terminal->setProperty("CardShown", cardShown);
     } else {
         for (const char* name : {"txtCC", "txtCCExpiry", "lblCC", "lblCCExpiry"})
             HideControl(terminal, name);
     }
     terminal->setProperty("Amount", amount);
-    if (lockAmount)
-        if (auto* box = terminal->findChild<QLineEdit*>(QStringLiteral("txtAmount")))
-            box->setReadOnly(true);
+    // Set at each opening: a terminal kept from a void is not locked for the next payment.
+    if (auto* box = terminal->findChild<QLineEdit*>(QStringLiteral("txtAmount")))
+        box->setReadOnly(lockAmount);
     terminal->setWindowTitle(MessageText(caption));
+    // One size at every opening, cash or card: wide enough for a card's text and the status.
+    terminal->resize(QSize(640, 480).expandedTo(terminal->minimumSizeHint()));
 
     // Read as it closes: a terminal deleted on close is gone once the wait ends.
     TerminalOutcome outcome;
@@ -81,9 +85,12 @@ TerminalOutcome OpenCardPurchaseDialog(const QString& cc, const QString& expiry,
     return OpenTerminal(QStringLiteral("CCPURCHASE"), cc, expiry, amount, 318, false, false);
 }
 
-TerminalOutcome OpenCardVoidDialog(const QString& cc, const QString& expiry, const QString& amount)
+TerminalOutcome OpenCardVoidDialog(const QString& cc, const QString& expiry, const QString& amount,
+    const QString& receiptCard)
 {
-    return OpenTerminal(QStringLiteral("CCVOID"), cc, expiry, amount, 319, false, true);
+    // The amount offered is the receipt's; less may be typed, to give back part of it.
+    return OpenTerminal(
+        QStringLiteral("CCVOID"), cc, expiry, amount, 319, false, false, receiptCard);
 }
 
 TerminalOutcome OpenCashPurchaseDialog(const QString& cc, const QString& expiry, const QString& amount)

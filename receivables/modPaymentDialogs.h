@@ -21,7 +21,10 @@ struct TerminalOutcome {
 // Each sets the terminal's TransType, card texts and Amount, its caption, shows it modally
 // and returns as it closes. A terminal that is not available says so and returns nothing.
 TerminalOutcome OpenCardPurchaseDialog(const QString& cc, const QString& expiry, const QString& amount);
-TerminalOutcome OpenCardVoidDialog(const QString& cc, const QString& expiry, const QString& amount);
+// receiptCard: the card the receipt was charged on, as its list shows it (the terminal shows
+// it in place of the card on file).
+TerminalOutcome OpenCardVoidDialog(const QString& cc, const QString& expiry, const QString& amount,
+    const QString& receiptCard = {});
 TerminalOutcome OpenCashPurchaseDialog(const QString& cc, const QString& expiry, const QString& amount);
 TerminalOutcome OpenCashVoidDialog(const QString& cc, const QString& expiry, const QString& amount);
 

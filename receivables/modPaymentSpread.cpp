@@ -116,6 +116,37 @@ QString HolderText(const BookingState& s)
     return QStringLiteral(":%1:%2:%3").arg(s.station).arg(s.since).arg(s.host);
 }
 
+// ";behind:<receipt>,<receipt>" of a sale that names the sales it was recorded behind.
+const char* const kBehind = "behind:";
+
+QString BehindText(const BookingState& s)
+{
+    if (!s.behind)
+        return {};
+    QStringList numbers;
+    for (qint32 receipt : *s.behind)
+        numbers << QString::number(receipt);
+    return QLatin1Char(';') + QLatin1String(kBehind) + numbers.join(u',');
+}
+
+bool ReadBehind(const QStringList& parts, BookingState& s)
+{
+    if (parts.isEmpty())
+        return true;
+    if (parts.size() != 1 || !parts[0].startsWith(QLatin1String(kBehind)))
+        return false;
+    QList<qint32> receipts;
+    const QString list = parts[0].mid(qsizetype(qstrlen(kBehind)));
+    for (const QString& number : list.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        receipts << number.toInt(&ok);
+        if (!ok)
+            return false;
+    }
+    s.behind = receipts;
+    return true;
+}
+
 bool ReadHolder(const QStringList& head, int from, BookingState& s)
 {
     if (head.size() == from)
@@ -153,7 +184,7 @@ QString EncodeBooking(const BookingState& s)
         return QStringLiteral("%1:%2").arg(QLatin1String(kClaim), s.mark) + HolderText(s);
     case BookingState::Sale:
         return QStringLiteral("%1:%2").arg(QLatin1String(kSale), QChar::fromLatin1(s.surplus))
-            + HolderText(s);
+            + HolderText(s) + BehindText(s);
     case BookingState::Done:
     case BookingState::Unknown:
         break;
@@ -201,8 +232,8 @@ BookingState DecodeBooking(const QString& text)
                     [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; });
         }
         s.kind = BookingState::Credit;
-    } else if (word == QLatin1String(kSale) && head.size() >= 2 && parts.isEmpty()) {
-        ok = surplusOf(head[1]) && ReadHolder(head, 2, s);
+    } else if (word == QLatin1String(kSale) && head.size() >= 2) {
+        ok = surplusOf(head[1]) && ReadHolder(head, 2, s) && ReadBehind(parts, s);
         s.kind = BookingState::Sale;
     } else if (word == QLatin1String(kClaim) && head.size() >= 2 && parts.isEmpty()) {
         s.mark = head[1];

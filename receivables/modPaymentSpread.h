@@ -2,6 +2,7 @@
 // How a payment spreads over an invoice's trips and how a void takes it back, in whole
 // cents, so that no floating residue leaves a settled trip part-paid.
 #include <QList>
+#include <optional>
 #include <QString>
 
 // An open trip as the payment reads it: its gross amount and what was paid on it.
@@ -79,6 +80,10 @@ struct BookingState {
     QString station;
     qint64 since = 0;
     QString host;
+    // Sale: the other sales of the invoice under way when it was recorded, which hold their
+    // amount against it (a sale recorded later does not); unknown in the texts of earlier
+    // programs, which are held against every other sale.
+    std::optional<QList<qint32>> behind;
 };
 QString EncodeBooking(const BookingState& state);
 BookingState DecodeBooking(const QString& text);

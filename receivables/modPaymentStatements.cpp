@@ -336,8 +336,31 @@ QString InvoiceDateSQL(qint32 invoiceNum)
 QString SurchargeLineSQL(qint32 invoiceNum, const QString& accountId, qint64 cents,
     qint32 invoiceDate, qint32 orderNum, qint32 receiptNum, const QString& booking)
 {
-    return TripInsertOnceSQL(SurchargeRow(accountId, cents, invoiceDate), orderNum, invoiceNum,
-        receiptNum == 0 ? QString() : HeldBy(invoiceNum, receiptNum, booking));
+    TripRow row = SurchargeRow(accountId, cents, invoiceDate);
+    // The line carries the receipt that made it, so that the receipt's whole void takes it
+    // away again.
+    if (receiptNum != 0) {
+        row.UserDefinedAmount5 = receiptNum;
+        row.UserDefinedRef6 = QString::fromLatin1(kSurchargeMark);
+    }
+    return TripInsertOnceSQL(row, orderNum, invoiceNum,
+        receiptNum == 0 || booking.isEmpty() ? QString() : HeldBy(invoiceNum, receiptNum, booking));
+}
+
+QString ReceiptSurchargeLinesSQL(qint32 invoiceNum, qint32 receiptNum)
+{
+    return QStringLiteral("SELECT OrderNum, AmtPaid FROM Invoices WHERE InvoiceNum = %1 AND "
+                          "UserDefinedAmount5 = %2 AND UserDefinedRef6 = '%3'")
+        .arg(invoiceNum)
+        .arg(receiptNum)
+        .arg(QLatin1String(kSurchargeMark));
+}
+
+QString SurchargeLineDeleteSQL(qint32 invoiceNum, qint32 orderNum, qint64 paidRead)
+{
+    return QStringLiteral("DELETE FROM Invoices") + TripKey(invoiceNum, orderNum)
+        + QStringLiteral(" AND UserDefinedRef6 = '%1' AND ").arg(QLatin1String(kSurchargeMark))
+        + SqlStillHolds(QStringLiteral("AmtPaid"), money::Amount(paidRead));
 }
 
 namespace {
@@ -358,6 +381,17 @@ QString PendingSaleRowsOf(qint32 invoiceNum, qint32 receiptNum, const QString& w
         .arg(receiptNum);
 }
 
+// " AND ReceiptNum IN (...)" of the receipts named, none when not known.
+QString ReceiptsAmong(const std::optional<QList<qint32>>& receipts)
+{
+    if (!receipts || receipts->isEmpty())
+        return {};
+    QStringList numbers;
+    for (qint32 receipt : *receipts)
+        numbers << QString::number(receipt);
+    return QStringLiteral(" AND ReceiptNum IN (%1)").arg(numbers.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 QList<UnitGuard> OpenTripsAsReadGuards(qint32 invoiceNum, const QList<TripAsRead>& trips)
@@ -376,16 +410,20 @@ QList<UnitGuard> OpenTripsAsReadGuards(qint32 invoiceNum, const QList<TripAsRead
         { OpenTripRows(invoiceNum) + QStringLiteral(" AND (") + any + u')', int(trips.size()) } };
 }
 
-QString PendingSaleRowsSQL(qint32 invoiceNum, qint32 receiptNum)
+QString PendingSaleRowsSQL(
+    qint32 invoiceNum, qint32 receiptNum, const std::optional<QList<qint32>>& behind)
 {
     return PendingSaleRowsOf(invoiceNum, receiptNum, QStringLiteral("ReceiptNum, Amount"))
-        + QStringLiteral(" ORDER BY ReceiptNum");
+        + ReceiptsAmong(behind) + QStringLiteral(" ORDER BY ReceiptNum");
 }
 
-QList<UnitGuard> PendingSalesAsReadGuards(
-    qint32 invoiceNum, qint32 receiptNum, const QList<qint32>& sales)
+QList<UnitGuard> PendingSalesAsReadGuards(qint32 invoiceNum, qint32 receiptNum,
+    const QList<qint32>& sales, const std::optional<QList<qint32>>& behind)
 {
-    const QString rows = PendingSaleRowsOf(invoiceNum, receiptNum, QStringLiteral("ReceiptNum"));
+    if (behind && behind->isEmpty())
+        return {};
+    const QString rows = PendingSaleRowsOf(invoiceNum, receiptNum, QStringLiteral("ReceiptNum"))
+        + ReceiptsAmong(behind);
     if (sales.isEmpty())
         return { { rows, 0 } };
     QStringList numbers;

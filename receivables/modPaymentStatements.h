@@ -7,6 +7,7 @@
 #include "modPaymentSpread.h"
 
 #include <QList>
+#include <optional>
 #include <QString>
 #include <utility>
 
@@ -85,9 +86,15 @@ QString MarkVoidedSQL(qint32 invoiceNum, qint32 receiptNum, const QString& booki
 QString SurplusAccountSQL(qint32 invoiceNum);
 QString InvoiceDateSQL(qint32 invoiceNum);
 // Adds surcharge line orderNum of cents, paid, on the invoice dated invoiceDate, unless it
-// is there; while the receipt still holds booking (receiptNum 0: no receipt's booking).
+// is there, made by receipt receiptNum (0: none); while the receipt still holds booking
+// (empty: no condition).
 QString SurchargeLineSQL(qint32 invoiceNum, const QString& accountId, qint64 cents,
     qint32 invoiceDate, qint32 orderNum, qint32 receiptNum = 0, const QString& booking = {});
+// A card surcharge line carries the receipt that made it (UserDefinedAmount5) and this mark
+// (UserDefinedRef6): the receipt's whole void deletes it, while it holds what was read.
+inline constexpr char kSurchargeMark[] = "CCSURCHARGE";
+QString ReceiptSurchargeLinesSQL(qint32 invoiceNum, qint32 receiptNum);
+QString SurchargeLineDeleteSQL(qint32 invoiceNum, qint32 orderNum, qint64 paidRead);
 
 // A guard of a unit: a statement and the rows it must touch.
 struct UnitGuard {
@@ -103,11 +110,13 @@ struct TripAsRead {
 // The invoice's open trips are exactly those read, each still at the AmtPaid and the gross
 // that were read: the open amount a station showed and asked about.
 QList<UnitGuard> OpenTripsAsReadGuards(qint32 invoiceNum, const QList<TripAsRead>& trips);
-// The invoice's card sales under way (ReceiptNum, Amount), but receiptNum's own.
-QString PendingSaleRowsSQL(qint32 invoiceNum, qint32 receiptNum);
-// Those sales are exactly the ones read.
-QList<UnitGuard> PendingSalesAsReadGuards(
-    qint32 invoiceNum, qint32 receiptNum, const QList<qint32>& sales);
+// The invoice's card sales under way (ReceiptNum, Amount), but receiptNum's own; of behind
+// only, when given.
+QString PendingSaleRowsSQL(qint32 invoiceNum, qint32 receiptNum,
+    const std::optional<QList<qint32>>& behind = std::nullopt);
+// Those sales (of behind, when given) are exactly the ones read.
+QList<UnitGuard> PendingSalesAsReadGuards(qint32 invoiceNum, qint32 receiptNum,
+    const QList<qint32>& sales, const std::optional<QList<qint32>>& behind = std::nullopt);
 // The receipt written unless the invoice holds a receipt of that number already.
 QString ReceiptInsertOnceSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
     const QString& reference, const QString& cardText, const QString& expiryText,

@@ -441,6 +441,19 @@ TripOpened OpenedTrip(const QueryResult& table)
     return opened;
 }
 
+namespace {
+
+// A trip number taken for an add that was refused with nothing written (a settle of a
+// reservation settled elsewhere, a refused statement): the next add of this program takes it,
+// so that a refusal spends no number. Its insert is guarded by the number being free.
+qint32& SpareOrderNum()
+{
+    static qint32 spare = 0;
+    return spare;
+}
+
+} // namespace
+
 qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row, QString* error,
     const TripOpened* opened, TripUnanswered* unanswered, bool* changed)
 {
@@ -474,6 +487,8 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
     if (mode != u"ADD")
         return RewriteTrip(orderNum, row, error, opened, unanswered, changed);
 
+    if (number == 0)
+        number = std::exchange(SpareOrderNum(), 0);
     if (number == 0) {
         try {
             number = NextOrderNum();
@@ -522,6 +537,10 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
                 : Failure(QStringLiteral("Trip %1 may or may not be saved").arg(number)));
         return 0;
     }
+    // Refused with nothing written, and not for its number: the number serves the next add.
+    if (unit.outcome() == WriteUnit::Outcome::Refused
+        || (unit.outcome() == WriteUnit::Outcome::GuardFailed && unit.failedGuard() != 1))
+        SpareOrderNum() = number;
     if (unit.outcome() == WriteUnit::Outcome::GuardFailed && listed)
         SetError(error,
             QStringLiteral("Trip %1 was not added. ").arg(number)
@@ -576,6 +595,32 @@ QString TripChangedSinceListed(qint32 orderNum)
         .arg(what.join(QStringLiteral(", ")));
 }
 
+// Why a trip whose commission is on a payable is kept: the payable named, with its cheque.
+QString TripOnPayable(qint32 orderNum)
+{
+    QueryResult payable;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT I.CommissionPaymentID, P.PaymentStatus, P.ChequeNumber, P.Payee "
+                       "FROM Invoices I LEFT JOIN PaymentsHeader P ON P.PaymentID = "
+                       "I.CommissionPaymentID WHERE I.OrderNum = ")
+            + Int(orderNum),
+        payable);
+    if (!Answered() || !payable.HasRows())
+        return QStringLiteral("Trip %1 was not deleted: its driver's commission is on a payable. "
+                              "Nothing was written.")
+            .arg(orderNum);
+    const QString status = vb::Trim(payable.Value(1, 2));
+    const QString cheque = status.compare(QLatin1String("Printed"), Qt::CaseInsensitive) == 0
+        ? QStringLiteral(", printed as cheque %1").arg(payable.Value(1, 3))
+        : QString();
+    const QString payee = vb::Trim(payable.Value(1, 4));
+    return QStringLiteral("Trip %1 was not deleted: its driver's commission is on payable %2%3%4. "
+                          "Nothing was written; delete or void that payable in Payables first.")
+        .arg(orderNum)
+        .arg(payable.Value(1, 1),
+            payee.isEmpty() ? QString() : QStringLiteral(" to ") + payee, cheque);
+}
+
 } // namespace
 
 ListedAction DeleteOrderRecord(const SeenRow& listed, QString* words)
@@ -587,12 +632,22 @@ ListedAction DeleteOrderRecord(const SeenRow& listed, QString* words)
     SeenRow trip = listed;
     trip.requireState(QStringLiteral("InvoiceNum = 0 OR InvoiceNum IS NULL"),
         QStringLiteral("not invoiced"));
+    // The trip as listed first, so that a list older than the payable says what changed.
+    unit.guardSeen(trip);
+    // A payable paying the trip's commission would pay for a trip that no longer exists.
+    const QLatin1String onPayable("its commission on a payable");
+    guardNone(unit, QStringLiteral("Invoices"),
+        QStringLiteral("OrderNum = ") + Int(orderNum)
+            + QStringLiteral(" AND CommissionPaymentID <> 0 AND CommissionPaymentID IS NOT NULL"),
+        onPayable);
     unit.deleteSeen(trip);
     // The reservation it settled is settled no more: every one naming it, whatever its count.
     unit.add(QStringLiteral("UPDATE Reservations SET RelatedOrderNum = 0 WHERE RelatedOrderNum = ")
         + Int(orderNum));
     const WriteUnit::Outcome outcome = unit.commitOrAsk();
-    if (outcome == WriteUnit::Outcome::GuardFailed && unit.isSeenGuard(unit.failedGuard()))
+    if (outcome == WriteUnit::Outcome::GuardFailed && unit.failedGuardWhy() == onPayable)
+        SetError(words, TripOnPayable(orderNum));
+    else if (outcome == WriteUnit::Outcome::GuardFailed && unit.isSeenGuard(unit.failedGuard()))
         SetError(words,
             trip.isValid() ? TripChangedSinceListed(orderNum)
                            : SeenRowRefusal(unit, trip, QStringLiteral("deleted")));

@@ -47,7 +47,8 @@ WriteUnit::WriteUnit(const QString& databaseId)
 WriteUnit WriteUnit::Sent(const QString& id, const QString& databaseId)
 {
     WriteUnit unit(databaseId);
-    unit.m_id = id;
+    if (ValidId(id))
+        unit.m_id = id;
     unit.m_sent = true;
     return unit;
 }

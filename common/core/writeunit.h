@@ -38,8 +38,10 @@ public:
 
     // Begins a unit on databaseId (gstrCompanyID when empty) with a fresh id.
     explicit WriteUnit(const QString& databaseId = {});
-    // A unit sent before, whose answer was lost, to be asked about by its id (ask()).
-    static WriteUnit Sent(const QString& id, const QString& databaseId);
+    // A unit sent before under id (by this run or an earlier one of this station), whose
+    // answer was lost, kept to be asked about: ask() says whether the service holds it.
+    // Nothing is added to it or committed. An id not of the unit's form keeps a fresh one.
+    static WriteUnit Sent(const QString& id, const QString& databaseId = {});
 
     // A statement whose changed rows do not matter; its number in the unit (from 1).
     int add(const QString& sql);
@@ -84,6 +86,9 @@ public:
     QString value(int k) const;
     // The service's words on Refused, else why no answer came.
     QString error() const { return m_error; }
+    // Whether a send of it left the station (it may have reached the service, whose answer
+    // was then lost), as opposed to no connection at all.
+    bool sent() const { return m_sent; }
 
     // A unit id as the service takes it: letters, digits, "-" and "_", 8 to 64 of them.
     static bool ValidId(const QString& id);

@@ -115,6 +115,9 @@ PdfPrint PrintPdfFile(const QString& pdf, int copies, QWidget* parent)
     if (!QFileInfo::exists(pdf))
         return { false, QStringLiteral("%1 was not printed: the file is missing.").arg(pdf) };
     QPrinter printer;
+    // Print to File proposes the document's own name ("Invoice #1003.pdf"), never the
+    // window's: two prints of two invoices are two files.
+    printer.setDocName(QFileInfo(pdf).completeBaseName());
     QString name = DefaultPrinterName();
     switch (ChoosePrinter(printer, parent)) {
     case PrinterChoice::NoDialog:

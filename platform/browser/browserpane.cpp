@@ -240,7 +240,8 @@ void BrowserPane::showProblem(const QString& why)
 void BrowserPane::showUnreached(const QNetworkReply& reply)
 {
     // The address's host and port only: a report's query holds its signature.
-    showProblem(QStringLiteral("%1 cannot be reached (%2)")
+    // Report pages come from the data service: it is named, not only its address.
+    showProblem(QStringLiteral("the data service at %1 cannot be reached (%2)")
                     .arg(reply.url().adjusted(QUrl::RemoveUserInfo).authority(), reply.errorString()));
     m_problem->setProperty("unreached", true);
     Q_EMIT loadFinished(false);
@@ -417,7 +418,15 @@ void BrowserPane::printWithDialog()
 {
     if (!m_engineCanStart)
         return;
+    // A pane that shows why it has no page says so before any printer is asked for.
+    if (m_problem && m_problem->isVisibleTo(this)) {
+        QMessageBox::warning(this, QStringLiteral("Print"),
+            QStringLiteral("There is nothing to print. ") + m_problem->text());
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
+    // Print to File proposes the page's own name ("Revenue by Driver.pdf").
+    printer.setDocName(title());
     if (!ExecPrintDialog(printer, this, QString()))
         return;
     connect(

@@ -4,8 +4,10 @@
 #include "programfolder.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStandardPaths>
@@ -19,8 +21,10 @@ namespace {
 QString DefaultPrintFile(const QPrinter& printer, const QWidget* parent)
 {
     QString name = printer.docName().trimmed();
-    if (name.isEmpty() && parent)
-        name = parent->window()->windowTitle().trimmed();
+    // The nearest window that names itself: a report pane inside the main window is named
+    // by its own title, not by the main window's.
+    for (const QWidget* w = parent; name.isEmpty() && w; w = w->parentWidget())
+        name = w->windowTitle().trimmed();
     static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
     for (QChar& c : name)
         if (forbidden.contains(c) || c.unicode() < 32)
@@ -43,9 +47,16 @@ bool ExecPrintDialog(QPrinter& printer, QWidget* parent, const QString& title)
     QPrintDialog dialog(&printer, parent);
     if (!title.isEmpty())
         dialog.setWindowTitle(title);
-    // The printer list is as wide as its longest entry ("Print to File" whole).
-    for (QComboBox* box : dialog.findChildren<QComboBox*>())
+    // The printer list is as wide as its longest entry ("Print to File" whole), and the
+    // file box shows the whole proposed path.
+    for (QComboBox* box : dialog.findChildren<QComboBox*>()) {
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        box->setMinimumWidth(box->sizeHint().width());
+    }
+    if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+        file->setMinimumWidth(std::min(file->fontMetrics().horizontalAdvance(file->text()) + 24,
+            file->fontMetrics().averageCharWidth() * 72));
+    dialog.adjustSize();
     PlaceInMiddle(dialog);
     return dialog.exec() == QDialog::Accepted;
 }

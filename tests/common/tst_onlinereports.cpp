@@ -78,12 +78,17 @@ private Q_SLOTS:
 
     void snapshotCountsLinesOfStandingPayments()
     {
-        // June: a 25.00 line of payment 7, and a 20.00 line whose payment was deleted.
+        // June: a 25.00 line of payment 7, a 20.00 line whose payment was deleted, and a
+        // 145.65 line of payment 9, whose cheque was voided (its commissions then paid anew).
         const int year = QDate::currentDate().year();
         QCOMPARE(exe("INSERT INTO PaymentsHeader (PaymentID, Payee, Amount, PaymentStatus) VALUES "
                      "(7, 'D1', 25, 'Open')"),
             QByteArray("OK||1"));
-        for (const auto& [payment, amount] : { std::pair { 7, 25.0 }, { 8, 20.0 } })
+        QCOMPARE(exe("INSERT INTO PaymentsHeader (PaymentID, Payee, Amount, PaymentStatus) VALUES "
+                     "(9, 'D1', 145.65, 'Voided')"),
+            QByteArray("OK||1"));
+        for (const auto& [payment, amount] :
+            { std::pair { 7, 25.0 }, { 8, 20.0 }, { 9, 145.65 } })
             QCOMPARE(
                 exe(QString("INSERT INTO APLedger (DocumentNumber, GrossAmt, Payee, Status, "
                             "DateCreated, PaymentID) VALUES (1, %1, 'D1', 'A', '06/10/%2', %3)")

@@ -3,6 +3,7 @@
 #include "companyfixture.h"
 #include "frmReportSelect.h"
 #include "globals.h"
+#include "modaldriver.h"
 #include "modOnlineReports.h"
 #include "msgbox.h"
 #include "panetext.h"
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPushButton>
@@ -376,7 +378,8 @@ private Q_SLOTS:
         QVERIFY(!pane.isBusy());
         QVERIFY(!pane.view());
         const QString said = PaneText(&pane);
-        QVERIFY2(said.startsWith("This page cannot be shown: " + away + " cannot be reached (")
+        QVERIFY2(said.startsWith(
+                     "This page cannot be shown: the data service at " + away + " cannot be reached (")
                 && !said.contains("md5"),
             qPrintable(said));
         QSignalSpy printed(&pane, &BrowserPane::printFinished);
@@ -387,6 +390,17 @@ private Q_SLOTS:
         QCOMPARE(printed.size(), 1);
         QCOMPARE(printed.first().at(0).toBool(), false);
         QCOMPARE(printed.first().at(1).toString(), said);
+        // The pane's Print says there is nothing to print before it asks for a printer.
+        QString firstAsked;
+        OnNextModal([&firstAsked](QDialog* dialog) {
+            firstAsked = QString(dialog->metaObject()->className()) + ": "
+                + (qobject_cast<QMessageBox*>(dialog) ? qobject_cast<QMessageBox*>(dialog)->text()
+                                                      : QString());
+            dialog->reject();
+        });
+        pane.printWithDialog();
+        QVERIFY2(firstAsked == "QMessageBox: There is nothing to print. " + said,
+            qPrintable(firstAsked));
 
         finished.clear();
         NavigateToOnlineReport(OnlineReportBase() + RevenueReportPage("DRV", "English"), &pane);

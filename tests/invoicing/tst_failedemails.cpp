@@ -1,4 +1,5 @@
 #include "Tessalin.h"
+#include "boxscreen.h"
 #include "commandregistry.h"
 #include "frmAutoSendMain.h"
 #include "frmFailedEmails.h"
@@ -22,6 +23,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace {
@@ -193,6 +195,31 @@ private slots:
         QFile::remove(gone);
         window->close();
         RegisterInvoicingWindows();
+    }
+
+    // A queued invoice cancelled since its mail failed: no trip carries its number, so its
+    // document cannot be made again. The sender says so in its own words, the row stays
+    // and the window is usable again.
+    void resendOfACancelledInvoice()
+    {
+        const QString gone = programfolder::Path("Saved Invoices/Invoice #1003.pdf");
+        QVERIFY(LogFailedEmail("Invoice/Statement", "ann@example.com", QDate(2026, 3, 4), "550",
+            gone));
+        RegisterInvoicingWindows();
+        frmFailedEmails* window = Open();
+        window->CustomGrid1->setRow(RowOf(window->CustomGrid1, gone));
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbOK);
+        window->cmdResend->click();
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList { "<<" + gone + ">> no longer exists.  Action aborted." });
+        QCOMPARE(msgbox::Shown().first().title, QString("Error"));
+        QVERIFY(window->isEnabled());
+        QVERIFY(RowOf(window->CustomGrid1, gone) > 0);
+        QVERIFY(window->cmdResend->isEnabled() && window->cmdDelete->isEnabled());
+        QCOMPARE(window->StatusBar1->currentMessage(), QString());
+        SaveBoxScreen(window, "failedemails-resend-cancelled");
+        window->close();
     }
 
     // A confirmation row updates the reservation's address from the edit box and opens it.

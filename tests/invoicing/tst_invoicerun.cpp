@@ -184,7 +184,7 @@ private Q_SLOTS:
                  "285.00", // total
                  "235.00", // balance of the lines: 105 + 160 - 30
                  "40.00", // previous balance
-                 "325.00", // current charges (credit line included) and previous balance
+                 "275.00", // Total Due: the balance of the lines and the previous balance
                  "1045", "02-Sep-26", "Pat Test" })
             QVERIFY2(text.contains(expected), expected);
 
@@ -303,9 +303,11 @@ private Q_SLOTS:
         const QString chosen = testenv::Dir() + "/chosen.pdf";
         QFile::remove(chosen);
         int asked = 0;
+        QString proposedName;
         if (toFile)
             SetPrintDialogRunner([&](QPrinter& target, QWidget*) {
                 ++asked;
+                proposedName = target.docName();
                 target.setOutputFileName(chosen);
                 return true;
             });
@@ -330,6 +332,9 @@ private Q_SLOTS:
                 qPrintable(msgbox::ShownPrompts().first()));
         }
         QCOMPARE(asked, toFile ? 1 : 0);
+        // Print to File is offered under the statement's own name, not the window's.
+        if (toFile)
+            QCOMPARE(proposedName, QFileInfo(files.last()).completeBaseName());
         if (toFile)
             QCOMPARE(testenv::ReadFile(chosen),
                 testenv::ReadFile(Saved("Saved Statements", files.last())));
@@ -590,6 +595,27 @@ private Q_SLOTS:
         QCOMPARE(InvoiceOf(trip), "0");
         QCOMPARE(Value("SELECT Count(*) FROM Invoices WHERE AccountID = '" + account + "'"), "1");
         QCOMPARE(vb::Val(Credit(account)), 25.0);
+    }
+
+    // A trip paid in part before it was invoiced (60.00 of 110.00), beside an earlier
+    // invoice still owing 20.00: Balance Due is 50.00 and Total Due what is owed, 70.00, not
+    // the trips' gross and the previous balance.
+    void totalDueIsWhatIsOwed()
+    {
+        UnloadWindow("frmInvoice");
+        AddAccount("PARTPAID", 0, "0");
+        AddTrip("PARTPAID", { .date = 20260610, .amount = 20, .invoice = 7700 });
+        AddTrip("PARTPAID", { .date = 20260716, .amount = 110, .paid = 60, .paidYN = "PARTIAL" });
+        const InvoiceRunResult result = RunInvoiceOrStatement(JulyRun("I", "PARTPAID"));
+        QVERIFY2(result.written, qPrintable(result.failure));
+        const QString text = PdfText(result.documentPath);
+        const auto after = [&text](const QString& label) {
+            const qsizetype at = text.indexOf(label);
+            return at < 0 ? QString() : text.mid(at, 120).simplified();
+        };
+        QVERIFY2(after("Total Due").contains("70.00") && !after("Total Due").contains("130.00"),
+            qPrintable(text));
+        QVERIFY2(text.contains("50.00") && text.contains("20.00"), qPrintable(text));
     }
 
     // A statement does not take the credit off its Total Due (the next invoice does), so it

@@ -515,6 +515,48 @@ private Q_SLOTS:
         QCOMPARE(CancelInvoiceNumber(31), CancelOutcome::Cancelled); // no trip carries it: nothing to release
     }
 
+    // Money received on the invoice (170.00 of 220.00, its trip still open): the number is
+    // not released, and the clerk is told the account and the receipts; a receipt booked on
+    // another station between the reads and the release keeps it too. Voided, it cancels.
+    void anInvoiceWithMoneyReceivedIsNotCancelled()
+    {
+        AddAccount("CANCEL PAID");
+        const qint32 trip = AddTrip("CANCEL PAID",
+            { .amount = 220, .paid = 170, .invoice = 61, .paidYN = "PARTIAL" });
+        Run("INSERT INTO ARReceipts (InvoiceNum, ReceiptNum, Amount, ApprovalCode, Voided, "
+            "PendingBooking) VALUES (61, 1001, 170, 'Cash', ' ', '')");
+        msgbox::ClearShown();
+        QCOMPARE(CancelInvoiceNumber(61), CancelOutcome::Received);
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList("Invoice 61 of account CANCEL PAID was not cancelled: money was received "
+                        "on it (receipt 1001 (170.00)). Void the receipts in Receive Payments "
+                        "first; cancelled, they would stand on an invoice no trip carries."));
+        QCOMPARE(Value(QString("SELECT InvoiceNum FROM Invoices WHERE OrderNum = %1").arg(trip)),
+            "61");
+
+        AddTrip("CANCEL PAID", { .amount = 40, .invoice = 62 });
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        proxy.otherFirstAt(1,
+            [&] {
+                OperatorStatement(service, gstrCompanyID,
+                    "INSERT INTO ARReceipts (InvoiceNum, ReceiptNum, Amount, ApprovalCode, "
+                    "Voided, PendingBooking) VALUES (62, 1002, 15, 'Cash', ' ', '')");
+            },
+            gstrCompanyID, "UNI");
+        msgbox::ClearShown();
+        QCOMPARE(CancelInvoiceNumber(62), CancelOutcome::Received);
+        QVERIFY(proxy.failed());
+        QVERIFY2(msgbox::ShownPrompts().value(0).contains("receipt 1002 (15.00)"),
+            qPrintable(msgbox::ShownPrompts().join(" | ")));
+        QCOMPARE(Value("SELECT COUNT(*) FROM Invoices WHERE InvoiceNum = 62"), "1");
+
+        Run("UPDATE ARReceipts SET Voided = 'VOIDED' WHERE ReceiptNum = 1002");
+        msgbox::ClearShown();
+        QCOMPARE(CancelInvoiceNumber(62), CancelOutcome::Cancelled);
+        QCOMPARE(Value("SELECT COUNT(*) FROM Invoices WHERE InvoiceNum = 62"), "0");
+    }
+
     // A payment settling a trip of the invoice between the release's count and its update
     // (another station's, before the update reaches the service): the number stays on the
     // trips and the user is told they are paid.

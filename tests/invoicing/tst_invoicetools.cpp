@@ -186,6 +186,40 @@ private slots:
         QCOMPARE(msgbox::Shown().last().title, QString("Warning"));
     }
 
+    // A re-print or resend that fails (the invoice cancelled on another station, its
+    // document not made) says what was not done and why.
+    void failuresAreTold_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("re-print") << "ReprintInvoice"
+                                  << "The invoice was not printed again: No trip carries invoice "
+                                     "number 2999.";
+        QTest::newRow("resend") << "ResendInvoice"
+                                << "The invoice was not sent again: No trip carries invoice "
+                                   "number 2999.";
+    }
+    void failuresAreTold()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QString, told);
+        QFile::remove(Saved("Invoice #2999.pdf"));
+        RegisterInvoicingWindows();
+        RegisterWindow("frmAutoSendMain", [] {
+            gToolsMailed << gstrMailAttachment;
+            auto* mail = new QDialog;
+            mail->setAttribute(Qt::WA_DeleteOnClose);
+            QTimer::singleShot(0, mail, &QWidget::close);
+            return mail;
+        });
+        msgbox::QueueInput("2999");
+        msgbox::QueueAnswer(vbOK);
+        RunCommand(tool);
+        QCOMPARE(msgbox::ShownPrompts().last(), told);
+        QCOMPARE(msgbox::Shown().last().title, QString("Warning"));
+        QVERIFY(gToolsMailed.isEmpty());
+    }
+
     // The re-print hands the typed number, as a whole number, to the document routine.
     void reprintPrintsTheSavedDocument()
     {

@@ -1,4 +1,6 @@
+#include "bookscheck.h"
 #include "directwrite.h"
+#include "faultproxy.h"
 #include "frmChequeMain.h"
 #include "frmEndorse.h"
 #include "globals.h"
@@ -13,6 +15,7 @@
 #include "payablesfixture.h"
 #include "stationprocess.h"
 #include "testenv.h"
+#include "Tessalin.h"
 
 #include <QTableWidget>
 #include <QThread>
@@ -168,6 +171,78 @@ private Q_SLOTS:
             }
         }
         qInfo("%d saves before the delete, %d told", saved, told);
+    }
+
+    // Payable 1 alone, open: the racing driver's commission of one 30.00 trip.
+    bool openPayableOf30()
+    {
+        ResetPayables();
+        AddTrip(1, kRacingDriver, 3, 30);
+        return WriteCommissionPayable({ kRacingDriver, "11/01/2026", "11/30/2026" }, "MM/DD/YYYY",
+                   QDate(2026, 12, 15), "Open")
+                   .kind
+            == CommissionOutcome::Created;
+    }
+
+    // The payments list read, then another station saves the payable's lines (30.00 of
+    // commissions now 20.00 in ten lines): the list's Delete keeps it, says what it holds
+    // now and reads the list again.
+    void aPayableChangedSinceListedIsNotDeleted()
+    {
+        QVERIFY(openPayableOf30());
+        frmChequeMain list;
+        list.show();
+        QCOMPARE(list.CustomGrid1->TextMatrix(1, 1), QString("1"));
+        printing.send("open 1");
+        QCOMPARE(printing.answer(), QString("opened"));
+        printing.send("save 0");
+        QCOMPARE(printing.answer(), QString("saved"));
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbYes);
+        list.CustomGrid1->setRow(1);
+        list.Toolbar1_ButtonClick(2);
+        const QStringList told = msgbox::ShownPrompts();
+        QVERIFY2(told.size() == 2
+                && told[1].startsWith("Payment 1 was not deleted.")
+                && told[1].contains("changed on another station since the list was read (now "
+                                    "20.00, Open)"),
+            qPrintable(told.join(" | ")));
+        QCOMPARE(Value("SELECT Count(*) FROM APLedger WHERE PaymentID = 1"), QString("10"));
+        QCOMPARE(Stamps(), QStringList({ "1:1" }));
+        QVERIFY2(BooksFaults().isEmpty(), qPrintable(BooksFaults()));
+        // Read again, the list's Delete goes through.
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbYes);
+        list.CustomGrid1->setRow(1);
+        list.Toolbar1_ButtonClick(2);
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QCOMPARE(Value("SELECT Count(*) FROM PaymentsHeader"), QString("0"));
+        QCOMPARE(Stamps(), QStringList({ "1:0" }));
+    }
+
+    // The list's delete with the service's reply lost at each of its requests: the payment
+    // stays whole or goes whole, and the books hold.
+    void aListedDeleteWithEveryReplyLost()
+    {
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        const int rounds = EveryRequest(proxy, service, FaultProxy::Point::ReplyLost,
+            gstrCompanyID, {},
+            [&](int k) {
+                proxy.disarm();
+                QVERIFY(openPayableOf30());
+                proxy.failAt(k, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID);
+                DeletePayment(1, 0);
+            },
+            [&](int k) {
+                const QString round = QString("round %1").arg(k);
+                QVERIFY2(BooksFaults().isEmpty(), qPrintable(round + ": " + BooksFaults()));
+                const QString headers = Value("SELECT Count(*) FROM PaymentsHeader");
+                const QString stamp = headers == "0" ? QString("1:0") : QString("1:1");
+                QCOMPARE(Stamps(), QStringList { stamp });
+                QCOMPARE(Value("SELECT Count(*) FROM APLedger"), headers);
+            });
+        QVERIFY2(rounds >= 2, qPrintable(QString::number(rounds)));
     }
 
     // Two stations make the driver's commission payable at once: one payable takes the

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QTextStream>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTableWidget>
 #include <QTimer>
 #include <memory>
@@ -121,6 +122,17 @@ int RunDetailsStation(const QString& host, const QString& company)
             return details->SavePayment() ? QStringLiteral("saved") : "refused " + told();
         if (w.value(0) == "amount")
             return details->txtChequeAmt->text();
+        // "ini": this station's settings file; "adopt <file>": what another start of the
+        // station kept of its prints there, as the same program folder started again.
+        if (w.value(0) == "ini")
+            return installation::File();
+        if (w.value(0) == "adopt") {
+            QSettings from(w.value(1), QSettings::IniFormat);
+            from.beginGroup("UnansweredPrints");
+            for (const QString& key : from.childKeys())
+                installation::SetValue("UnansweredPrints", key, from.value(key));
+            return QStringLiteral("adopted %1").arg(from.childKeys().size());
+        }
         chequeLog = w.value(2);
         printed = false;
         if (w.value(0) == "print-asked") {
@@ -456,6 +468,56 @@ private Q_SLOTS:
         CheckRound("then on another station: " + again);
     }
 
+    // A station started afresh opens payment 1 and prints cheque 5001 of it, not asked to print
+    // it again: its answers, as "opened printed".
+    QString startsAndPrints5001(StationProcess& station)
+    {
+        if (!station.start(service, gstrCompanyID))
+            return "not started";
+        station.send("open 1");
+        const QString opened = station.answer();
+        station.send(QString("print 5001 %1 no").arg(chequeLog));
+        return opened + ' ' + station.answer();
+    }
+
+    // The print's mark left not known, and the station closed before the service answered:
+    // started again on its program folder, it still asks by the unit's id before it shows
+    // the payment, and takes the standing mark back; another station then prints the one
+    // cheque without being asked whether to print it again.
+    void printLeftNotKnownIsAskedAfterARestart()
+    {
+        MakePayment();
+        testenv::WriteFile(chequeLog, "");
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        StationProcess station, other;
+        const QString asked = printAskedWithItsMarkLost(proxy, station);
+        QVERIFY2(asked.startsWith("asked The data service did not answer"), qPrintable(asked));
+        station.send("cancel");
+        const QString told = station.answer();
+        QVERIFY2(told.startsWith("not printed ") && told.contains("not known"), qPrintable(told));
+        station.send("ini");
+        const QString ini = station.answer();
+        station.kill();
+        QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"),
+            QString("Printed|5000"));
+        QVERIFY(station.start(service, gstrCompanyID));
+        station.send("adopt " + ini);
+        QVERIFY(station.answer().startsWith("adopted "));
+        station.send("open 1");
+        QCOMPARE(station.answer(), QString("opened"));
+        QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"), QString("Open|0"));
+        QVERIFY(Cheques().isEmpty());
+        QCOMPARE(startsAndPrints5001(other), QString("opened printed"));
+        CheckRound("after the restart");
+        // Settled, nothing is kept: a later start asks nothing.
+        station.send("ini");
+        const QString kept = station.answer();
+        QVERIFY(QSettings(kept, QSettings::IniFormat)
+                    .value("UnansweredPrints/" + gstrCompanyID + "_1")
+                    .isNull());
+    }
+
     // A save on the station that left a print not known: the mark is taken back and the
     // window read again, so the save stops there and writes nothing the clerk did not see;
     // taken again on what is shown, it is written.
@@ -530,11 +592,7 @@ private Q_SLOTS:
             QCOMPARE(
                 Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"), QString("Open|0"));
             QVERIFY(Cheques().isEmpty());
-            QVERIFY(other.start(service, gstrCompanyID));
-            other.send("open 1");
-            QCOMPARE(other.answer(), QString("opened"));
-            other.send(QString("print 5001 %1 no").arg(chequeLog));
-            QCOMPARE(other.answer(), QString("printed"));
+            QCOMPARE(startsAndPrints5001(other), QString("opened printed"));
             QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"),
                 QString("Printed|5001"));
             CheckRound(where);

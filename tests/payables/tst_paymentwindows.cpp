@@ -719,6 +719,9 @@ private Q_SLOTS:
         msgbox::QueueAnswer(vbOK);
         window.toolbarButtons[1]->trigger();
         QCOMPARE(msgbox::ShownPrompts(), QStringList { "No cheque was printed. " + refusal });
+        // A refusal over an OK-only box is not titled as a question.
+        QCOMPARE(msgbox::Shown().last().title, MessageText(21));
+        QVERIFY(msgbox::Shown().last().title != MessageText(202));
         QCOMPARE(printed, 0);
         if (payee.isEmpty())
             SaveBoxScreen(&window, "paymentdetails-nopayee");

@@ -53,6 +53,21 @@ private Q_SLOTS:
         QTest::newRow("window's title") << "" << "Trip Sheet 12/05" << "Trip Sheet 12_05.pdf";
         QTest::newRow("neither") << "" << "" << "Print.pdf";
     }
+    // A report pane inside the main window: Print to File is named by the pane's own title,
+    // never by the main window's.
+    void paneInsideTheMainWindowNamesItsPrint()
+    {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(QDir().mkpath(documents));
+        QWidget main;
+        main.setWindowTitle("Tavelle Quorvik - v.1.0");
+        auto* pane = new QWidget(&main);
+        pane->setWindowTitle("Farm-Out Report By Vendor");
+        auto* viewer = new QWidget(pane);
+        QPrinter printer;
+        QCOMPARE(QFileInfo(open(printer, viewer).file).fileName(),
+            QString("Farm-Out Report By Vendor.pdf"));
+    }
     void defaultFileIsNamedAfterTheReport()
     {
         QFETCH(QString, docName);

@@ -103,9 +103,10 @@ inline frmReceivePayment* PaymentsWindow()
 // invoice chosen in the list of all invoices, the receipt in its receipts list, ACCEPT.
 // The processor's voids and returns it made, as "XCVoid XCReturn".
 // typed: the amount the clerk gives back, when not all of the receipt; afterAccept: run as
-// ACCEPT returns, before the terminal closes.
+// ACCEPT returns, before the terminal closes; beforeAccept: given the terminal as it opens.
 inline QString CardVoidThroughTheWindow(qint32 invoice, qint32 receipt, const QString& typed = {},
-    const std::function<void()>& afterAccept = {})
+    const std::function<void()>& afterAccept = {},
+    const std::function<void(frmChargeInput*)>& beforeAccept = {})
 {
     frmReceivePayment* window = PaymentsWindow();
     window->txtAccountFilter->clear();
@@ -116,8 +117,10 @@ inline QString CardVoidThroughTheWindow(qint32 invoice, qint32 receipt, const QS
     cardprocessor::ClearCalls();
     Clerk clerk;
     clerk.onReceipts = [receipt](QDialog* list) { ChooseReceipt(list, receipt); };
-    clerk.onTerminal = [typed, afterAccept](QDialog* dialog) {
+    clerk.onTerminal = [typed, afterAccept, beforeAccept](QDialog* dialog) {
         auto* terminal = static_cast<frmChargeInput*>(dialog);
+        if (beforeAccept)
+            beforeAccept(terminal);
         if (!typed.isEmpty())
             terminal->txtAmount->setText(typed);
         terminal->cmdAccept->click();
@@ -130,6 +133,16 @@ inline QString CardVoidThroughTheWindow(qint32 invoice, qint32 receipt, const QS
         if (call.method == "XCVoid" || call.method == "XCReturn")
             methods << call.method;
     return methods.join(' ');
+}
+
+// With TAVELLE_SCREENS set to a folder: the window as the clerk sees it now, as <name>.png.
+inline void SaveWindowShot(QWidget* window, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("TAVELLE_SCREENS");
+    if (dir.isEmpty() || !window)
+        return;
+    QCoreApplication::processEvents();
+    window->grab().save(dir + "/" + name + ".png");
 }
 
 inline void SetProcessorConnection(const QString& connection)

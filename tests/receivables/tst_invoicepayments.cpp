@@ -1,4 +1,5 @@
 #include "../invoicing/invoicingfixture.h"
+#include "bookscheck.h"
 #include "frmOverageReason.h"
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
@@ -231,6 +232,45 @@ private Q_SLOTS:
         QCOMPARE(line.mid(3),
             (QStringList { "0", "Paid", QString::number(kInvoiceDate), "23:59", "23:59", "1",
                 QString::number(kInvoiceDate), "Card surcharge", account }));
+    }
+
+    // A card payment whose surplus went to a surcharge line, voided whole: the line goes
+    // with it, and the invoice owes its trips again, not the surcharge too. Given back in
+    // part, the line stays, the trips giving back first.
+    void surchargeGoesWithTheCardPaymentsVoid_data()
+    {
+        QTest::addColumn<double>("given");
+        QTest::addColumn<QString>("lineAfter");
+        QTest::addColumn<double>("owedAfter");
+        QTest::newRow("voided whole") << 200.55 << "" << 180.0;
+        QTest::newRow("given back in part") << 50.0 << "20.55 0" << 50.0;
+    }
+    void surchargeGoesWithTheCardPaymentsVoid()
+    {
+        QFETCH(double, given);
+        QFETCH(QString, lineAfter);
+        QFETCH(double, owedAfter);
+        qint32 invoice;
+        QString account;
+        makeInvoice(threeTrips(), invoice, account);
+        const qint32 receipt = pay(invoice, 200.55, "CCSURCHARGE");
+        const QString line = QString("SELECT AmtPaid & ' ' & AmtOutstanding FROM Invoices WHERE "
+                                     "InvoiceNum = %1 AND UserDefinedAmount1 = 1")
+                                 .arg(invoice);
+        QCOMPARE(Value(line), QString("20.55 0"));
+        try {
+            VoidInvoicePayment(invoice, "VOID1", given, receipt);
+        } catch (const VbError& e) {
+            QFAIL(qPrintable(e.displayText()));
+        }
+        QCOMPARE(Value(line), lineAfter);
+        QCOMPARE(vb::Val(Value(QString("SELECT Sum(AmtOutstanding) FROM Invoices WHERE "
+                                       "InvoiceNum = %1")
+                                   .arg(invoice))),
+            owedAfter);
+        // The books of this invoice (another test leaves a surplus on a receipt alone).
+        const QString faults = BooksFaults({ account });
+        QVERIFY2(!faults.contains(QString("invoice %1:").arg(invoice)), qPrintable(faults));
     }
 
     void paymentOnAnInvoiceWithoutTrips()

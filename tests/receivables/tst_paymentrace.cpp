@@ -1,12 +1,15 @@
 #include "../invoicing/invoicingfixture.h"
+#include "bookscheck.h"
 #include "frmOverageReason.h"
 #include "globals.h"
 #include "installation.h"
 #include "faultproxy.h"
 #include "modAccountCredit.h"
 #include "modInvoicePayments.h"
+#include "recordversion.h"
 #include "modInvoices.h"
 #include "modNextNum.h"
+#include "money.h"
 #include "stationprocess.h"
 #include "testenv.h"
 #include "vberror.h"
@@ -39,6 +42,39 @@ int RunStation(const QString& host, const QString& company)
                 qint32 receipt = 0;
                 ApplyInvoicePayment(w[1].toInt(), "APP", w[2].toDouble(), receipt, " ", " ");
                 return "ok " + QString::number(receipt);
+            }
+            if (w.value(0) == "sale") {
+                // A card sale recorded as the terminal records it: the clerk asked where a
+                // surplus goes (and choosing w[3]) when the amount passes what is open.
+                const qint32 invoice = w[1].toInt();
+                const qint32 receipt = NextReceiptNum();
+                PendingSaleRequest sale { invoice, receipt, money::Cents(w[2].toDouble()), "XXXX 1111",
+                    "0627", 'N', InvoiceOpenCents(invoice, receipt) };
+                bool asked = false;
+                if (sale.cents > sale.askedOpen) {
+                    gstrOverageReason = w.value(3);
+                    sale.surplus = SurplusChoice();
+                    asked = true;
+                } else {
+                    gstrOverageReason.clear();
+                }
+                for (;;) {
+                    const PaymentBooking held = RecordPendingSale(sale);
+                    if (held.booked)
+                        return QString("ok %1 asked %2").arg(receipt).arg(int(asked));
+                    gstrOverageReason = w.value(3);
+                    sale.surplus = SurplusChoice();
+                    sale.askedOpen = held.openNow;
+                    asked = true;
+                }
+            }
+            if (w.value(0) == "book") {
+                // The sale approved: booked as the window books it at the approval.
+                PaymentRequest in { w[1].toInt(), "APP", money::Cents(w[3].toDouble()),
+                    w[2].toInt(), QString(), QString(), SurplusChoice(),
+                    money::Cents(w[3].toDouble()) };
+                const PaymentBooking booked = BookInvoicePayment(in);
+                return QString("ok %1 %2").arg(in.receiptNum).arg(booked.notes.join(' '));
             }
             VoidInvoicePayment(w[1].toInt(), "VOID", w[3].toDouble(), w[2].toInt());
             return "ok " + w[2];
@@ -214,6 +250,153 @@ private Q_SLOTS:
         }
     }
 
+    // Two card sales of the invoice recorded at once, the second measured behind the first
+    // (its clerk asked where its surplus goes); approved and booked in either order.
+    QStringList twoSalesRecorded(qint32 invoice, double a, double b, const QString& reason)
+    {
+        first.send(QString("sale %1 %2 %3").arg(invoice).arg(a).arg(reason));
+        const QString recordedA = first.answer();
+        second.send(QString("sale %1 %2 %3").arg(invoice).arg(b).arg(reason));
+        const QString recordedB = second.answer();
+        return { recordedA, recordedB };
+    }
+    qint32 SaleReceipt(const QString& recorded) const
+    {
+        return recorded.section(' ', 1, 1).toInt();
+    }
+    // The books of the invoice hold: its standing receipts less their credit are what its
+    // trips hold, and the account's credit is what its receipts made.
+    QString InvoiceBooksFaults(qint32 invoice, const QString& account) const
+    {
+        QStringList faults;
+        for (const QString& fault : books::ReceiptsAgainstTrips())
+            if (fault.startsWith(QString("invoice %1:").arg(invoice)))
+                faults << fault;
+        return (faults + books::CreditAgainstReceipts({ account })).join("; ");
+    }
+
+    // 50.00 open, both clerks charge 50.00 (or 30.00 each) at once: the clerk who was asked
+    // chose the account's credit, and the surplus goes there, whichever sale is booked first.
+    void cardSalesAtOnceGoWhereTheirClerksChose_data()
+    {
+        QTest::addColumn<double>("a");
+        QTest::addColumn<double>("b");
+        QTest::addColumn<bool>("firstBookedFirst");
+        QTest::addColumn<double>("credit");
+        QTest::newRow("50 and 50, the first booked first") << 50.0 << 50.0 << true << 50.0;
+        QTest::newRow("50 and 50, the second booked first") << 50.0 << 50.0 << false << 50.0;
+        QTest::newRow("30 and 30, the first booked first") << 30.0 << 30.0 << true << 10.0;
+        QTest::newRow("30 and 30, the second booked first") << 30.0 << 30.0 << false << 10.0;
+    }
+    void cardSalesAtOnceGoWhereTheirClerksChose()
+    {
+        QFETCH(double, a);
+        QFETCH(double, b);
+        QFETCH(bool, firstBookedFirst);
+        QFETCH(double, credit);
+        QString account;
+        const qint32 invoice = makeInvoice({ 50 }, account);
+        const QStringList recorded = twoSalesRecorded(invoice, a, b, "ACCOUNTCREDIT");
+        QVERIFY2(recorded[0].endsWith("asked 0"), qPrintable(recorded[0]));
+        QVERIFY2(recorded[1].endsWith("asked 1"), qPrintable(recorded[1]));
+        const auto book = [&](StationProcess& station, const QString& sale, double amount) {
+            station.send(
+                QString("book %1 %2 %3").arg(invoice).arg(SaleReceipt(sale)).arg(amount));
+            return station.answer();
+        };
+        const QString bookedA = firstBookedFirst ? book(first, recorded[0], a) : QString();
+        const QString bookedB = book(second, recorded[1], b);
+        const QString later = firstBookedFirst ? QString() : book(first, recorded[0], a);
+        for (const QString& answer : { bookedA, bookedB, later })
+            QVERIFY2(answer.isEmpty() || answer.startsWith("ok "), qPrintable(answer));
+        // No surplus stands on a receipt alone: the one its clerk sent to credit is there.
+        QVERIFY2(!(bookedA + bookedB + later).contains("no use was chosen"),
+            qPrintable(bookedA + bookedB + later));
+        QVERIFY2(Same(vb::Val(Credit(account)), credit), qPrintable(Credit(account)));
+        const QString faults = InvoiceBooksFaults(invoice, account);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        checkBookedOnce(invoice, account, "both booked");
+    }
+
+    // The first sale's booking with the reply lost at each of its requests (the service
+    // killed there), then sent again under its number: booked once, and the second sale's
+    // surplus still goes to the credit its clerk chose.
+    void cardSaleBookingCutAtEveryRequest()
+    {
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        QString account;
+        qint32 invoice = 0;
+        QStringList recorded;
+        const auto bookFirst = [&] {
+            PaymentRequest in { invoice, "APP", 5000, SaleReceipt(recorded[0]), QString(),
+                QString(), 'N', 5000 };
+            return BookInvoicePayment(in);
+        };
+        const int rounds = EveryRequest(proxy, service, FaultProxy::Point::ReplyLost,
+            gstrCompanyID, {},
+            [&](int k) {
+                account.clear();
+                proxy.disarm();
+                invoice = makeInvoice({ 50 }, account);
+                recorded = twoSalesRecorded(invoice, 50, 50, "ACCOUNTCREDIT");
+                proxy.failAt(k, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID);
+                try {
+                    bookFirst();
+                } catch (const VbError&) {
+                }
+            },
+            [&](int k) {
+                const QString round = QString("round %1").arg(k);
+                QVERIFY2(InvoiceBooksFaults(invoice, account).isEmpty(),
+                    qPrintable(round + ": " + InvoiceBooksFaults(invoice, account)));
+                const PaymentBooking again = bookFirst();
+                QVERIFY2(again.booked && again.notes.isEmpty(),
+                    qPrintable(round + ": " + again.notes.join(' ')));
+                second.send(QString("book %1 %2 50").arg(invoice).arg(SaleReceipt(recorded[1])));
+                const QString booked = second.answer();
+                QVERIFY2(booked.startsWith("ok ") && !booked.contains("no use was chosen"),
+                    qPrintable(round + ": " + booked));
+                QVERIFY2(Same(vb::Val(Credit(account)), 50), qPrintable(round + ": " + Credit(account)));
+                QVERIFY2(InvoiceBooksFaults(invoice, account).isEmpty(),
+                    qPrintable(round + ": " + InvoiceBooksFaults(invoice, account)));
+                checkBookedOnce(invoice, account, round);
+            });
+        QVERIFY2(rounds >= 3, qPrintable(QString::number(rounds)));
+    }
+
+    // A card approved, then the booking's first reads get no answer: the clerk is told the
+    // card was charged and not to take it again (its sale stands on record), and the same
+    // booking sent again once the service answers books it once.
+    void anApprovedCardWhoseBookingGotNoAnswer()
+    {
+        QString account;
+        const qint32 invoice = makeInvoice({ 50 }, account);
+        const qint32 receipt = NextReceiptNum();
+        RecordPendingSale(invoice, receipt, 50.0, "XXXX 1111", "0627");
+        PaymentRequest in { invoice, "APP", 5000, receipt, "XXXX 1111", "0627", 'N', 5000 };
+        service.stop();
+        QString told;
+        bool notKnown = false;
+        try {
+            BookInvoicePayment(in);
+        } catch (const BookingNotKnown& error) {
+            notKnown = true;
+            told = error.description();
+        } catch (const VbError& error) {
+            told = error.description();
+        }
+        QVERIFY(service.restart());
+        QVERIFY2(notKnown && told.contains("The card was charged") && told.contains("do not take "
+                                                                                 "the payment again")
+                && !told.contains("Nothing was written"),
+            qPrintable(told));
+        QVERIFY(BookInvoicePayment(in).booked);
+        checkBookedOnce(invoice, account, "sent again");
+        QVERIFY2(InvoiceBooksFaults(invoice, account).isEmpty(),
+            qPrintable(InvoiceBooksFaults(invoice, account)));
+    }
+
     // An invoice's standing receipts, less the credit they made, equal what its trips hold
     // paid; and the account holds the credit its receipts made.
     void checkBooks(qint32 invoice, const QString& account, const QString& round)
@@ -340,6 +523,123 @@ private Q_SLOTS:
                 checkBooks(invoice, account, round + ", sent again");
             });
         QVERIFY2(rounds >= 3, qPrintable(QString::number(rounds)));
+    }
+
+    // The service killed after it ran each request of the whole void of a card payment whose
+    // surplus made a surcharge line: the void and the line's going stand together or not at
+    // all, the books hold, and sent again the invoice owes its trip alone.
+    void surchargeVoidKilledAtEveryRequest()
+    {
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        QString account;
+        qint32 invoice = 0, receipt = 0;
+        const QString line("SELECT Count(*) FROM Invoices WHERE InvoiceNum = %1 AND "
+                           "UserDefinedAmount1 = 1");
+        const int rounds = EveryRequest(proxy, service, FaultProxy::Point::ReplyLost,
+            gstrCompanyID, {},
+            [&](int k) {
+                account.clear();
+                proxy.disarm();
+                invoice = makeInvoice({ 100 }, account);
+                receipt = pay(invoice, 103.5, "CCSURCHARGE");
+                proxy.failAt(k, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID);
+                try {
+                    VoidInvoicePayment(invoice, "VOID", 103.5, receipt);
+                } catch (const VbError&) {
+                }
+            },
+            [&](int k) {
+                const QString round = QString("round %1").arg(k);
+                checkBooks(invoice, account, round);
+                const bool voided = Value(QString("SELECT Voided FROM ARReceipts WHERE "
+                                                  "ReceiptNum = %1")
+                                              .arg(receipt))
+                                        .trimmed()
+                    == "VOIDED";
+                QVERIFY2(Value(line.arg(invoice)) == (voided ? "0" : "1"), qPrintable(round));
+                if (!voided)
+                    VoidInvoicePayment(invoice, "VOID", 103.5, receipt);
+                QCOMPARE(Value(line.arg(invoice)), QString("0"));
+                QVERIFY(Same(Number(QString("SELECT Sum(AmtOutstanding) FROM Invoices WHERE "
+                                            "InvoiceNum = %1")
+                                        .arg(invoice)),
+                    100));
+                checkBooks(invoice, account, round + ", sent again");
+            });
+        QVERIFY2(rounds >= 3, qPrintable(QString::number(rounds)));
+    }
+
+    // The service killed after it ran each request of a cash void's claim and void: a claim
+    // whose answer was lost is this station's own, taken up at the next try (never told as
+    // being voided on another station), and the receipt is voided once.
+    void cashVoidClaimKilledAtEveryRequest()
+    {
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        QString account, claim;
+        qint32 invoice = 0, receipt = 0;
+        const int rounds = EveryRequest(proxy, service, FaultProxy::Point::ReplyLost,
+            gstrCompanyID, {},
+            [&](int k) {
+                account.clear();
+                claim.clear();
+                proxy.disarm();
+                invoice = makeInvoice({ 60 }, account);
+                receipt = pay(invoice, 60);
+                proxy.failAt(k, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID);
+                try {
+                    claim = ClaimReceiptForVoid(invoice, receipt, true);
+                    VoidInvoicePayment(invoice, "VOID", 60, receipt, claim);
+                } catch (const VbError&) {
+                }
+            },
+            [&](int k) {
+                const QString round = QString("round %1").arg(k);
+                checkBooks(invoice, account, round);
+                const QString voided = QString("SELECT Voided FROM ARReceipts WHERE ReceiptNum = %1")
+                                           .arg(receipt);
+                if (Value(voided).trimmed() != "VOIDED") {
+                    try {
+                        if (claim.isEmpty())
+                            claim = ClaimReceiptForVoid(invoice, receipt, true);
+                        VoidInvoicePayment(invoice, "VOID", 60, receipt, claim);
+                    } catch (const VbError& e) {
+                        QFAIL(qPrintable(round + ": " + e.displayText()));
+                    }
+                }
+                QCOMPARE(Value(voided).trimmed(), QString("VOIDED"));
+                checkBooks(invoice, account, round + ", sent again");
+            });
+        QVERIFY2(rounds >= 3, qPrintable(QString::number(rounds)));
+    }
+
+    // The receipts list showed a 60.00 receipt; another station gives back 20.00 of it after
+    // this station's check and before its claim: the claim is refused, saying what it stands
+    // for now, and nothing is given back on the listed amount.
+    void partGivenBackBetweenCheckAndClaim()
+    {
+        QString account;
+        const qint32 invoice = makeInvoice({ 60 }, account);
+        const qint32 receipt = pay(invoice, 60);
+        const qint64 listed = qint64(vb::Val(Value(QString("SELECT %1 FROM ARReceipts WHERE "
+                                                           "ReceiptNum = %2")
+                                                       .arg(RecordVersionSql("ARReceipts",
+                                                                RecordKey(receipt)))
+                                                       .arg(receipt))));
+        QVERIFY(VoidRefusal(invoice, receipt, listed).isEmpty());
+        VoidInvoicePayment(invoice, "ELSEWHERE", 20, receipt);
+        try {
+            const QString claim = ClaimReceiptForVoid(invoice, receipt, true, listed);
+            QFAIL(qPrintable("claimed: " + claim));
+        } catch (const VbError& e) {
+            QVERIFY2(e.displayText().contains("stands now for 40.00"), qPrintable(e.displayText()));
+        }
+        QCOMPARE(Value(QString("SELECT PendingBooking FROM ARReceipts WHERE ReceiptNum = %1")
+                           .arg(receipt))
+                     .trimmed(),
+            QString());
+        checkBooks(invoice, account, "after the refused claim");
     }
 
     // Two invoices of one account paid at once on two stations, each paying more than is

@@ -600,6 +600,64 @@ private Q_SLOTS:
             checkBooked(invoice, account, "after the second void");
     }
 
+    // Card Void shows the card the receipt was charged on (not the card on file now), and
+    // its amount may be typed down to give back part of the receipt; with the processor
+    // down the terminal says nothing was given back, never that a void was declined.
+    void cardVoidShowsTheReceiptsCard_data()
+    {
+        QTest::addColumn<bool>("processorDown");
+        QTest::newRow("processor reached") << false;
+        QTest::newRow("processor down") << true;
+    }
+    void cardVoidShowsTheReceiptsCard()
+    {
+        QFETCH(bool, processorDown);
+        QString account;
+        qint32 invoice = 0, receipt = 0;
+        QVERIFY(cardPaidInvoice(invoice, account, receipt));
+        // The account's card on file is another one since.
+        Run(QString("UPDATE Accounts SET CCVaultAccountID = '%1' WHERE AccountID = '%2'")
+                .arg(failingToken, account));
+        auto* connection = LoadWindow("frmOptions")->findChild<QLineEdit*>("txtXChargeLocalTran");
+        const auto reachable = qScopeGuard([connection] { connection->setText(kTerminalConnection); });
+        if (processorDown)
+            connection->setText("unreachable");
+        QString shownCard, log;
+        bool cardLocked = false, amountLocked = true;
+        msgbox::ClearShown();
+        for (int i = 0; i < 3; ++i)
+            msgbox::QueueAnswer(vbOK);
+        QPointer<frmChargeInput> seen;
+        CardVoidThroughTheWindow(invoice, receipt, "20.00",
+            [&] {
+                log = seen ? seen->txtLog->toPlainText() : QString();
+                SaveWindowShot(seen, processorDown ? "cardvoid-processordown" : "cardvoid-part");
+            },
+            [&](frmChargeInput* terminal) {
+                seen = terminal;
+                shownCard = terminal->txtCC->text();
+                cardLocked = terminal->txtCC->isReadOnly();
+                amountLocked = terminal->txtAmount->isReadOnly();
+            });
+        // As the receipts list shows the receipt's card (…1111), not the card on file (…0077).
+        QVERIFY2(shownCard.endsWith("1111") && !shownCard.contains("0077"), qPrintable(shownCard));
+        QVERIFY(cardLocked);
+        QVERIFY(!amountLocked);
+        if (processorDown) {
+            QVERIFY2(log.contains("Nothing was given back:") && !log.contains("Void declined"),
+                qPrintable(log));
+            QCOMPARE(Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1")
+                                .arg(invoice)),
+                50.0);
+        } else {
+            QVERIFY2(log.contains("Approved"), qPrintable(log));
+            QCOMPARE(Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1")
+                                .arg(invoice)),
+                30.0);
+        }
+        checkBooked(invoice, account, processorDown ? "processor down" : "part given back");
+    }
+
     // A card given back is booked as the processor answers, whole or in part, while the
     // terminal is still open: the company file never waits for the clerk to close it.
     void cardGivenBackIsBookedBeforeTheTerminalCloses_data()
@@ -884,6 +942,121 @@ private Q_SLOTS:
             QVERIFY2(int(here) + theirs.section(' ', 3, 3).toInt() == receipts, qPrintable(where));
             checkBooked(invoice, account, where);
         }
+    }
+
+    // A card sale's row written with its answer lost is this station's own work: the next
+    // action on the invoice here finishes it at once (the processor holds no sale of it),
+    // never "under way on station ..." for the takeover's minute.
+    void aSaleRowWhoseAnswerWasLostIsFinishedHere()
+    {
+        QString account;
+        const qint32 invoice = makeInvoice({ 50 }, account);
+        const qint32 receipt = NextReceiptNum();
+        {
+            FaultProxy proxy(service);
+            QVERIFY(proxy.start());
+            proxy.loseReplies({ "INSERT INTO ARReceipts" });
+            QString why;
+            try {
+                RecordPendingSale(invoice, receipt, 50, "XXXX 1111", "0627");
+            } catch (const VbError& e) {
+                why = e.displayText();
+            }
+            QVERIFY2(why.contains("not known"), qPrintable(why));
+        }
+        const QString booking
+            = QString("SELECT PendingBooking FROM ARReceipts WHERE ReceiptNum = %1").arg(receipt);
+        QVERIFY2(Value(booking).startsWith("SALE:"), qPrintable(Value(booking)));
+        QStringList underWay;
+        const QStringList told = FinishCardWork(invoice, StationCardCheck(), &underWay);
+        QVERIFY2(underWay.isEmpty(), qPrintable(underWay.join(" | ")));
+        QVERIFY2(!told.join(' ').contains("under way"), qPrintable(told.join(" | ")));
+        QCOMPARE(Value(QString("SELECT Count(*) FROM ARReceipts WHERE ReceiptNum = %1 AND "
+                               "PendingBooking LIKE 'SALE:%'")
+                           .arg(receipt)),
+            QString("0"));
+        checkBooked(invoice, account, "after the lost sale row");
+    }
+
+    // Cash Payment opens at one size each time, the card boxes hidden or not: never at
+    // Qt's first 640x480 once and at what its layout asks the next time.
+    void cashPaymentOpensAtOneSize()
+    {
+        QString account;
+        const qint32 invoice = makeInvoice({ 40 }, account);
+        frmReceivePayment* window = ListInvoice(invoice, false);
+        QList<QSize> sizes;
+        for (const char* action : { "CASHPURCH", "CASHPURCH", "CCPURCH", "CASHPURCH" }) {
+            window = ListInvoice(invoice, false);
+            window->CustomGrid1->setRow(1);
+            Clerk clerk;
+            clerk.onTerminal = [&sizes](QDialog* dialog) {
+                sizes << dialog->size();
+                static_cast<frmChargeInput*>(dialog)->cmdClose->click();
+            };
+            window->ProcessPaymentAction(action);
+        }
+        QCOMPARE(sizes.size(), 4);
+        QVERIFY2(sizes[0] == sizes[1] && sizes[1] == sizes[3],
+            qPrintable(QString("%1x%2 %3x%4 %5x%6")
+                           .arg(sizes[0].width())
+                           .arg(sizes[0].height())
+                           .arg(sizes[1].width())
+                           .arg(sizes[1].height())
+                           .arg(sizes[3].width())
+                           .arg(sizes[3].height())));
+        QCOMPARE(Value(QString("SELECT Count(*) FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice)),
+            QString("0"));
+    }
+
+    // A cash payment of all that is open whose booking's answer was lost (written): the
+    // terminal stays open and says it is not known; the next ACCEPT finds this window's own
+    // receipt standing and says so with its number, asks no overpayment question, and offers
+    // its print. Each ACCEPT's status begins afresh.
+    void aLostCashAnswerFoundBookedIsToldAsThisWindows()
+    {
+        QString account;
+        const qint32 invoice = makeInvoice({ 92.88 }, account);
+        frmReceivePayment* window = ListInvoice(invoice, false);
+        window->CustomGrid1->setRow(1);
+        int asked = 0;
+        QStringList logs;
+        bool printed = false;
+        Clerk clerk;
+        clerk.answerOverage(0, asked);
+        clerk.onTerminal = [&](QDialog* dialog) {
+            auto* terminal = static_cast<frmChargeInput*>(dialog);
+            {
+                FaultProxy proxy(service);
+                QVERIFY(proxy.start());
+                proxy.loseReplies({ "INSERT INTO ARReceipts" });
+                terminal->cmdAccept->click();
+            }
+            logs << terminal->txtLog->toPlainText().simplified();
+            SaveWindowShot(terminal, "terminal-answerlost");
+            terminal->cmdAccept->click();
+            logs << terminal->txtLog->toPlainText().simplified();
+            SaveWindowShot(terminal, "terminal-foundbooked");
+            printed = terminal->cmdPrintReceipt->isEnabled();
+        };
+        msgbox::ClearShown();
+        for (int i = 0; i < 4; ++i)
+            msgbox::QueueAnswer(vbOK);
+        window->ProcessPaymentAction("CASHPURCH");
+        const qint32 receipt = window->lngARReceiptNum;
+        QVERIFY2(logs.size() == 2 && logs[0].contains("not known"), qPrintable(logs.join(" || ")));
+        QCOMPARE(asked, 0);
+        // The service was reached; its answer was lost.
+        QVERIFY2(logs[0].contains("no answer came back") && !logs[0].contains("cannot be reached"),
+            qPrintable(logs[0]));
+        QVERIFY2(logs[1].contains(QString("Receipt %1 of 92.88 on invoice %2 stands").arg(receipt).arg(invoice))
+                && !logs[1].contains("elsewhere") && !logs[1].contains("not known"),
+            qPrintable(logs[1]));
+        QVERIFY(printed);
+        QCOMPARE(Value(QString("SELECT Count(*) FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice)),
+            QString("1"));
+        checkBooked(invoice, account, "found booked");
+        DrainAnswers();
     }
 
     // Two clerks give one cash receipt back at the same moment, each accepting as the other

@@ -18,6 +18,7 @@
 #include "programfolder.h"
 #include "receivableswindows.h"
 #include "testenv.h"
+#include "vberror.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
 
@@ -484,6 +485,22 @@ private Q_SLOTS:
         QCOMPARE(generated, 2);
         QCOMPARE(msgbox::ShownPrompts().size(), 1);
         QCOMPARE(launches.launches().size(), 1);
+
+        // The invoice cancelled on another station since the list was read: its document
+        // cannot be made, and the clerk is told so; the window stays usable.
+        RegisterCommand("GenerateInvoiceDocument", [&](const QVariantList&) -> QVariant {
+            ++generated;
+            throw VbError(10042, "No trip carries invoice number 902.");
+        });
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbOK);
+        emit window->CustomGrid1->DblClick();
+        QCOMPARE(generated, 3);
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList { "<<" + SavedInvoicePath("902", ".pdf")
+                + ">> no longer exists.  Action aborted.\n\nNo trip carries invoice number 902." });
+        QCOMPARE(msgbox::Shown().first().title, QString("Error"));
+        QVERIFY(window->isEnabled());
     }
 
     void cashVoidCappedAtItsReceipt()

@@ -273,6 +273,36 @@ private Q_SLOTS:
             QStringList({ "0", "Y" }));
     }
 
+    // A trip whose driver's commission is on a payable, listed after it was put there: kept,
+    // and the clerk told which payable (and its cheque, once printed).
+    void aTripOnAPayableIsNotDeleted_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("open payable") << "Open" << "is on payable 71 to D1. Nothing was written";
+        QTest::newRow("printed cheque")
+            << "Printed" << "is on payable 71 to D1, printed as cheque 5005. Nothing was written";
+    }
+    void aTripOnAPayableIsNotDeleted()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, told);
+        const qint32 number = AddSample();
+        Exec("DELETE FROM PaymentsHeader WHERE PaymentID = 71");
+        Exec(QString("INSERT INTO PaymentsHeader (PaymentID, Payee, Amount, PaymentStatus, "
+                     "ChequeNumber) VALUES (71, 'D1', 35, '%1', 5005)")
+                .arg(status));
+        Exec("UPDATE Invoices SET CommissionPaymentID = 71 WHERE OrderNum = " + QString::number(number));
+        const QString listed
+            = Cells("SELECT " + RecordVersionSql("Invoices", RecordKey(number))).value(0);
+        QString error;
+        QCOMPARE(DeleteOrderRecord(TripAsListed(number, listed), &error), ListedAction::NotDone);
+        QVERIFY2(error.startsWith(QString("Trip %1 was not deleted: its driver's commission ").arg(number))
+                && error.contains(told),
+            qPrintable(error));
+        QCOMPARE(StoredTrip(number).value(18), QString::number(number));
+    }
+
     void addSettlesTheReservation()
     {
         SaveReservationFor(3102, "SOMEONE ELSE");

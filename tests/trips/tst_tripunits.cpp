@@ -162,9 +162,14 @@ private Q_SLOTS:
         QString error;
         // Both editors read the reservation unsettled.
         QVERIFY(Save(true, 0, first, error) > 0);
+        const qint32 settled = UnitValue("SELECT MAX(OrderNum) FROM Invoices").toInt();
         QCOMPARE(Save(true, 0, second, error), 0);
         QVERIFY2(error.contains("settled or deleted on another station"), qPrintable(error));
         QCOMPARE(UnitValue("SELECT COUNT(*) FROM Invoices"), QString("1"));
+        // The refused settle spent no trip number: the next add takes the one after the first.
+        lngCrtAcctReservNum = 0;
+        TripUnanswered third;
+        QCOMPARE(SaveOrderRecord("ADD", 0, UnitTrip("Next"), &error, nullptr, &third), settled + 1);
     }
 
     // An add applied whose reply was lost, and the service's record of the unit pruned
