@@ -67,13 +67,13 @@ QStringList NumbersIn(const QString& text, const QStringList& numbers)
     return found;
 }
 
-// What a stranger holding the file reads with plain SQL: every cell of every table.
-QStringList CardsInFile(const QString& file, const QStringList& numbers)
+// Every cell of every table of the file, as a stranger holding it reads them with plain SQL:
+// cell(table, column, text) for each; false when the file does not open.
+template <typename Cell> bool EachCell(const QString& file, Cell&& cell)
 {
-    QStringList found;
     SqliteDb db;
     if (!db.open(file, SQLITE_OPEN_READONLY))
-        return { "the file " + file + " does not open" };
+        return false;
     QStringList tables;
     SqliteStatement names(db.handle(), "SELECT name FROM sqlite_master WHERE type = 'table'");
     while (names.step() == SQLITE_ROW)
@@ -82,30 +82,31 @@ QStringList CardsInFile(const QString& file, const QStringList& numbers)
         SqliteStatement all(db.handle(), QString("SELECT * FROM \"%1\"").arg(table).toStdString());
         while (all.step() == SQLITE_ROW)
             for (int c = 0; c < all.columnCount(); ++c)
-                for (const QString& number : NumbersIn(all.text(c), numbers))
-                    found << table + "." + all.columnName(c) + ": " + number;
+                cell(table, all.columnName(c), all.text(c));
     }
-    return found;
+    return true;
+}
+
+// The card numbers a stranger reads in the file, where.
+QStringList CardsInFile(const QString& file, const QStringList& numbers)
+{
+    QStringList found;
+    const bool opened
+        = EachCell(file, [&](const QString& table, const QString& column, const QString& text) {
+              for (const QString& number : NumbersIn(text, numbers))
+                  found << table + "." + column + ": " + number;
+          });
+    return opened ? found : QStringList { "the file " + file + " does not open" };
 }
 
 // The cells of the file that give a card away, as they are stored.
 QStringList CardCellsInFile(const QString& file, const QStringList& numbers)
 {
     QStringList cells;
-    SqliteDb db;
-    if (!db.open(file, SQLITE_OPEN_READONLY))
-        return cells;
-    QStringList tables;
-    SqliteStatement names(db.handle(), "SELECT name FROM sqlite_master WHERE type = 'table'");
-    while (names.step() == SQLITE_ROW)
-        tables << names.text(0);
-    for (const QString& table : tables) {
-        SqliteStatement all(db.handle(), QString("SELECT * FROM \"%1\"").arg(table).toStdString());
-        while (all.step() == SQLITE_ROW)
-            for (int c = 0; c < all.columnCount(); ++c)
-                if (!NumbersIn(all.text(c), numbers).isEmpty())
-                    cells << all.text(c);
-    }
+    EachCell(file, [&](const QString&, const QString&, const QString& text) {
+        if (!NumbersIn(text, numbers).isEmpty())
+            cells << text;
+    });
     return cells;
 }
 
