@@ -105,12 +105,12 @@ void frmOptions::CompanySetup()
                 EndProgram();
                 return;
             }
-            const QString problem = InstanceIdProblem(id);
+            bool idAtFault = true;
+            const QString problem = InstanceIdProblem(id, &idAtFault);
             if (problem.isEmpty())
                 break;
-            if (MsgBox(MessageText(346) + QStringLiteral(" ") + problem
-                        + QStringLiteral("\n\nRetry types it again; Cancel quits the program."),
-                    vbRetryCancel | vbExclamation, MessageText(345))
+            if (MsgBox(InstanceIdRetryPrompt(problem, idAtFault), vbRetryCancel | vbExclamation,
+                    MessageText(345))
                 != vbRetry) {
                 EndProgram();
                 return;

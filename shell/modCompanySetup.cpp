@@ -52,14 +52,18 @@ bool ValidateCompanyID(const QString& id)
     return false;
 }
 
-QString InstanceIdProblem(const QString& id)
+QString InstanceIdProblem(const QString& id, bool* idAtFault)
 {
+    if (idAtFault)
+        *idAtFault = true;
     const QString where = QStringLiteral("On the first computer it is in Options, Defaults tab "
                                          "(Instance ID), and Email Instance ID sends it.");
     if (!IsWellFormedCompanyId(id))
         return QStringLiteral("\"%1\" is not an Instance ID: an Instance ID is 5 to 32 letters, "
                               "digits, \"-\" or \"_\", with no blanks. %2")
             .arg(id, where);
+    if (idAtFault)
+        *idAtFault = false;
     httpclient::WaitWhileBusy(QEventLoop::ExcludeUserInputEvents);
     const httpclient::Response reply
         = httpclient::Get(CompanyPage(QStringLiteral("ValidateInstanceID.asp"), id));
@@ -81,9 +85,19 @@ QString InstanceIdProblem(const QString& id)
         + QStringLiteral("&axn=SIN&q=SELECT%201"));
     if (probe.outcome == httpclient::Outcome::Ok && probe.body.contains("Invalid MD5"))
         return SignatureRefusedText();
+    if (idAtFault)
+        *idAtFault = true;
     return QStringLiteral("The data service at %1 holds no company %2: check each character "
                           "against the Instance ID of the first computer. %3")
         .arg(installation::ServiceBase(), id, where);
+}
+
+QString InstanceIdRetryPrompt(const QString& problem, bool idAtFault)
+{
+    const QString first = idAtFault ? MessageText(346)
+                                    : QStringLiteral("The Instance ID could not be checked.");
+    return first + QStringLiteral(" ") + problem
+        + QStringLiteral("\n\nRetry types it again; Cancel quits the program.");
 }
 
 void SendInstallationNotice(const QString& id)

@@ -9,8 +9,12 @@ QString GetNewCompanyID();
 // True exactly when the service answers "True" for the id; otherwise message 346 is shown.
 bool ValidateCompanyID(const QString& id);
 // What is wrong with an Instance ID typed to join a company: not of the form, not held by
-// the data service, or the service not answering; "" when the service holds it. Shows nothing.
-QString InstanceIdProblem(const QString& id);
+// the data service, or the service not answering or refusing this computer; "" when the
+// service holds it. *idAtFault tells the first two from the rest. Shows nothing.
+QString InstanceIdProblem(const QString& id, bool* idAtFault = nullptr);
+// The question after a problem: message 346 ("not valid") only where the id is at fault; a
+// check that could not be made blames nothing the clerk typed.
+QString InstanceIdRetryPrompt(const QString& problem, bool idAtFault);
 // Sent once after a new id is obtained; the reply is not read.
 void SendInstallationNotice(const QString& id);
 

@@ -1,5 +1,6 @@
 #include "boxscreen.h"
 #include "closedport.h"
+#include "modMessages.h"
 #include "dataservicefixture.h"
 #include "directwrite.h"
 #include "frmOptions.h"
@@ -13,6 +14,7 @@
 #include "programkeys.h"
 #include "testenv.h"
 
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QTcpServer>
 #include <QtTest>
@@ -167,6 +169,28 @@ private slots:
         QVERIFY2(problem.startsWith(begins), qPrintable(problem));
         QVERIFY2(problem.contains("Options, Defaults tab"), qPrintable(problem));
         QVERIFY(InstanceIdProblem(m_service.createCompany()).isEmpty());
+    }
+
+    // A computer without the office's key is told so, and the Instance ID it typed, which
+    // the service holds, is not called invalid.
+    void aRefusedSignatureDoesNotBlameTheId()
+    {
+        const QString company = m_service.createCompany();
+        const QString suffix = installation::Setting("SignatureSuffix");
+        installation::SetValue("Installation", "SignatureSuffix", "NotTheOfficesKey0123456789ABCDEF");
+        const auto back = qScopeGuard(
+            [&] { installation::SetValue("Installation", "SignatureSuffix", suffix); });
+        bool idAtFault = true;
+        const QString problem = InstanceIdProblem(company, &idAtFault);
+        QVERIFY2(problem.contains("does not hold the office's key"), qPrintable(problem));
+        QVERIFY(!idAtFault);
+        const QString prompt = InstanceIdRetryPrompt(problem, idAtFault);
+        QVERIFY2(prompt.startsWith("The Instance ID could not be checked. "), qPrintable(prompt));
+        QVERIFY(!prompt.contains(MessageText(346)));
+        // With the office's key, one the service does not hold is the id's fault.
+        installation::SetValue("Installation", "SignatureSuffix", suffix);
+        QVERIFY(!InstanceIdProblem("nosuchcompany", &idAtFault).isEmpty());
+        QVERIFY(idAtFault);
     }
 
     // A mistyped id is typed again, the box offering what was typed, and then joins.

@@ -154,8 +154,7 @@ private Q_SLOTS:
         if (!qEnvironmentVariable("TAVELLE_SCREENS").isEmpty() && answer.startsWith("refused: ")) {
             msgbox::ClearShown();
             msgbox::QueueAnswer(vbRetry);
-            (void)MsgBox("The Instance ID is not valid. " + answer.mid(9)
-                    + "\n\nRetry types it again; Cancel quits the program.",
+            (void)MsgBox(InstanceIdRetryPrompt(answer.mid(9), false),
                 vbRetryCancel | vbExclamation, "Instance ID");
             SaveBoxScreen(nullptr,
                 "secondcomputer-" + QString(QTest::currentDataTag()).replace(' ', '-'));
