@@ -195,6 +195,8 @@ bool ValidCompanyId(std::string_view id)
 ServiceConnection::~ServiceConnection()
 {
     statements.clear();
+    shapes.clear();
+    sqlite3_finalize(realOfText);
     sqlite3_close_v2(db);
 }
 
