@@ -195,6 +195,8 @@ bool ValidCompanyId(std::string_view id)
 ServiceConnection::~ServiceConnection()
 {
     statements.clear();
+    shapes.clear();
+    sqlite3_finalize(realOfText);
     sqlite3_close_v2(db);
 }
 
@@ -202,6 +204,11 @@ void ConfigureSqliteForService()
 {
     UseAdaptiveSqliteMutexes();
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    // A request's savepoint keeps the pages it changes in a journal of its own (for its
+    // rollback alone, never read after a crash): past 64 KiB, SQLite's default, it went to
+    // a temporary file, a write call per page (a unit of 48 invoices wrote some 5 MB so).
+    // Held in memory up to the size of a few such units.
+    sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 32 << 20);
 }
 
 bool CreatePrivateFile(const std::string& path)

@@ -157,6 +157,10 @@ struct ServiceConnection {
     // or the budget of a read on an I/O thread.
     jet::StopCheck stop;
     StatementCache statements;
+    // The statements kept by their shape, their literals bound (StatementShape), and the
+    // one that reads a decimal literal as SQLite does.
+    StatementCache shapes;
+    sqlite3_stmt* realOfText = nullptr;
     ~ServiceConnection();
 };
 

@@ -6,6 +6,7 @@
 #include "jetsql.h"
 #include "promotionpages.h"
 #include "reportpages.h"
+#include "statementcache.h"
 #include "updatepages.h"
 #include "writeunit.h"
 
@@ -262,6 +263,22 @@ std::string WriteAsReadRefusal(std::string_view action)
         + ": send it as a write unit";
 }
 
+// The shape of literal (a statement that passed every check), kept when its statement with
+// the literals bound does what literal does; the authorizer's word on it is let go.
+void KeepShape(ServiceConnection& conn, const StatementShape& shape, sqlite3_stmt* literal)
+{
+    sqlite3_stmt* shaped = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(
+        conn.db, shape.sql.data(), static_cast<int>(shape.sql.size()), &shaped, &tail);
+    const bool whole = rc == SQLITE_OK && shaped && tail == shape.sql.data() + shape.sql.size();
+    if (!whole || !SameStatement(conn.db, literal, shaped, shape.values.size())
+        || !conn.shapes.keep(shape.sql, shaped))
+        sqlite3_finalize(shaped);
+    conn.refusal.clear();
+    conn.transactionWord = nullptr;
+}
+
 // One statement, translated and checked; a second statement in the same text is refused.
 bool PrepareOne(
     const ServiceConfig& config, ServiceConnection& conn, std::string_view jetSql, Prepared& p)
@@ -286,7 +303,8 @@ bool PrepareOne(
         return false;
     }
     // The deadline, or on an I/O thread its budget, holds for the translation too.
-    const jet::Translated t = jet::Translate(jetSql, conn.stop);
+    jet::Literals literals;
+    const jet::Translated t = jet::Translate(jetSql, conn.stop, literals);
     if (!t.ok()) {
         p.error = t.stopped ? EngineError(config, conn, SQLITE_INTERRUPT) : t.error;
         return false;
@@ -294,6 +312,20 @@ bool PrepareOne(
     if (FirstKeyword(t.sql) == "VACUUM") {
         p.error = "VACUUM is not allowed";
         return false;
+    }
+    // A statement of a shape kept: the same checks held for it (SameStatement).
+    const StatementShape shape = ShapeOf(literals);
+    if (!shape.sql.empty()) {
+        if (sqlite3_stmt* kept = conn.shapes.find(shape.sql)) {
+            if (BindShape(kept, shape, conn.db, conn.realOfText)
+                && !(conn.readOnly && !sqlite3_stmt_readonly(kept))) {
+                p.stmt = kept;
+                p.kept = true;
+                return true;
+            }
+            sqlite3_reset(kept);
+            sqlite3_clear_bindings(kept);
+        }
     }
     const char* tail = nullptr;
     const int rc
@@ -326,6 +358,8 @@ bool PrepareOne(
         p.error = kReadOnlyRefusal;
         return false;
     }
+    if (!shape.sql.empty())
+        KeepShape(conn, shape, p.stmt);
     p.kept = conn.statements.keep(jetSql, p.stmt);
     return true;
 }

@@ -687,9 +687,13 @@ private:
                 continue;
             if (!s->inList)
                 return nullptr;
-            for (const auto& [name, sql] : s->aliases)
-                if (name == key && sql != key)
+            for (const auto& [name, sql] : s->aliases) {
+                if (name != key)
+                    continue;
+                namedAlias_ = true;
+                if (sql != key)
                     return &sql;
+            }
             return nullptr;
         }
         return nullptr;
@@ -765,6 +769,11 @@ private:
 
     static constexpr std::size_t kLongestAliasCopies = 16 * 1024 * 1024;
 
+public:
+    // An alias of the select list was named after it: its text, literals and all, decided.
+    mutable bool namedAlias_ = false;
+
+private:
     std::vector<Token> t_;
     const StopCheck& stop_;
     size_t i_ = 0;
@@ -773,6 +782,221 @@ private:
     std::size_t copied_ = 0;
     std::vector<Scope> scopes_;
 };
+
+Translated Failed(const Failure& f)
+{
+    if (f.message == kStopped)
+        return { {}, "The translation was stopped.", true };
+    return { {}, f.message };
+}
+
+// namedAlias (if given): an alias of the select list was named after it.
+Translated TranslateTokens(
+    std::vector<Token> tokens, const StopCheck& stop, bool* namedAlias = nullptr)
+{
+    try {
+        Translator t(std::move(tokens), stop);
+        std::string sql = t.Statement();
+        if (namedAlias)
+            *namedAlias = t.namedAlias_;
+        if (sql.empty())
+            return { {}, "The statement is empty." };
+        return { std::move(sql), {} };
+    } catch (const Failure& f) {
+        return Failed(f);
+    }
+}
+
+// Statements that differ only in their text and number literals (a unit's stamp of each
+// account, its sums of each invoice) translate alike: the translator reads a literal by its
+// kind alone, so a shape's translation is kept with a slot at each literal. A shape gets
+// slots only when its translation with marks in place of the literals gives each mark back
+// where a literal stands (a text quoted as QuoteText writes it, a number bare), names no
+// alias of its select list (whose copy is decided by its text) and fills to the statement's
+// own translation; otherwise (TOP n, a text literal as an alias) it is translated whole each
+// time. Dates, names and every other token are the shape's own.
+class ShapeCache {
+public:
+    static constexpr size_t kCapacity = 1024;
+    static constexpr size_t kLongest = 16 * 1024; // longer texts are translated whole
+
+    // The translation of tokens; apart (if given) its literals apart, when its shape has
+    // slots.
+    Translated Get(std::vector<Token> tokens, const StopCheck& stop, Literals* apart = nullptr)
+    {
+        std::string key;
+        std::vector<const Token*> literals;
+        std::vector<char> afterBy;
+        if (!KeyOf(tokens, key, literals, afterBy))
+            return TranslateTokens(std::move(tokens), stop);
+        State state = State::New;
+        {
+            std::lock_guard lock(mutex_);
+            if (auto it = index_.find(key); it != index_.end()) {
+                order_.splice(order_.begin(), order_, it->second);
+                const Shape& shape = it->second->second;
+                if (shape.state == State::Usable) {
+                    if (apart)
+                        Apart(shape, literals, afterBy, *apart);
+                    return { Fill(shape, literals), {} };
+                }
+                state = shape.state;
+            }
+        }
+        if (state == State::Unusable)
+            return TranslateTokens(std::move(tokens), stop);
+        // A shape seen once is only noted: a statement that never comes again costs one
+        // translation, not the two a shape's slots take.
+        Shape shape;
+        if (state == State::Seen) {
+            std::vector<Token> marked = tokens;
+            for (std::size_t k = 0, n = 0; k < marked.size(); ++k)
+                if (marked[k].kind == Tok::Text || marked[k].kind == Tok::Number)
+                    marked[k].text = Mark(n++);
+            bool namedAlias = false;
+            const Translated slotted = TranslateTokens(std::move(marked), stop, &namedAlias);
+            if (slotted.stopped)
+                return TranslateTokens(std::move(tokens), stop);
+            shape.state = slotted.ok() && !namedAlias && Slots(slotted.sql, literals.size(), shape)
+                ? State::Usable
+                : State::Unusable;
+        }
+        // A copy: the literals point into tokens.
+        Translated own = TranslateTokens(tokens, stop);
+        if (own.stopped)
+            return own;
+        if (shape.state == State::Usable && (!own.ok() || Fill(shape, literals) != own.sql))
+            shape = Shape { State::Unusable, {}, {}, {} };
+        std::lock_guard lock(mutex_);
+        if (auto it = index_.find(key); it != index_.end()) {
+            if (it->second->second.state == State::Seen)
+                it->second->second = std::move(shape);
+        } else {
+            order_.emplace_front(std::move(key), std::move(shape));
+            index_.emplace(order_.front().first, order_.begin());
+            if (order_.size() > kCapacity) {
+                index_.erase(order_.back().first);
+                order_.pop_back();
+            }
+        }
+        return own;
+    }
+
+private:
+    enum class State { New, Seen, Usable, Unusable };
+    struct Shape {
+        State state = State::Seen;
+        std::vector<std::string> pieces; // one more than the slots
+        std::vector<std::size_t> slots; // the literal each slot takes, in token order
+        std::vector<char> texts; // a slot's literal is text (quoted) or a number
+    };
+
+    static constexpr char kOpen = '\x01';
+    static constexpr char kClose = '\x02';
+    static constexpr char kApart = '\x03';
+
+    static std::string Mark(std::size_t n) { return kOpen + std::to_string(n) + kClose; }
+
+    // The tokens with each literal's value left out, and the literals in order; false for a
+    // text that holds a byte the key or the marks use.
+    static bool KeyOf(const std::vector<Token>& tokens, std::string& key,
+        std::vector<const Token*>& literals, std::vector<char>& afterBy)
+    {
+        bool by = false;
+        for (const Token& t : tokens) {
+            if (t.text.find_first_of("\x01\x02\x03") != std::string::npos)
+                return false;
+            key += static_cast<char>('A' + static_cast<int>(t.kind));
+            if (t.kind == Tok::Text || t.kind == Tok::Number) {
+                literals.push_back(&t);
+                afterBy.push_back(by);
+            } else {
+                key += t.text;
+            }
+            key += kApart;
+            by = by || (t.kind == Tok::Word && t.lower == "by");
+        }
+        return true;
+    }
+
+    static void Apart(const Shape& shape, const std::vector<const Token*>& literals,
+        const std::vector<char>& afterBy, Literals& apart)
+    {
+        apart.pieces = shape.pieces;
+        apart.literals.clear();
+        apart.literals.reserve(shape.slots.size());
+        for (const std::size_t n : shape.slots)
+            apart.literals.push_back({ literals[n]->text, literals[n]->kind == Tok::Text,
+                afterBy[n] != 0 });
+    }
+
+    // The slotted translation cut at its marks: a text literal's mark stands quoted as
+    // QuoteText writes it, a number's bare; any other use of a mark (a name) keeps no shape.
+    static bool Slots(const std::string& sql, std::size_t literals, Shape& shape)
+    {
+        std::string piece;
+        for (std::size_t i = 0; i < sql.size();) {
+            if (sql[i] == kClose)
+                return false;
+            if (sql[i] != kOpen) {
+                piece += sql[i++];
+                continue;
+            }
+            const std::size_t close = sql.find(kClose, i + 1);
+            if (close == std::string::npos)
+                return false;
+            const std::string digits = sql.substr(i + 1, close - i - 1);
+            if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+                return false;
+            const std::size_t n = std::stoul(digits);
+            if (n >= literals)
+                return false;
+            const bool quoted = !piece.empty() && piece.back() == '\''
+                && close + 1 < sql.size() && sql[close + 1] == '\'';
+            if (quoted)
+                piece.pop_back();
+            shape.pieces.push_back(std::move(piece));
+            piece.clear();
+            shape.slots.push_back(n);
+            shape.texts.push_back(quoted);
+            i = close + (quoted ? 2 : 1);
+        }
+        shape.pieces.push_back(std::move(piece));
+        return true;
+    }
+
+    static std::string Fill(const Shape& shape, const std::vector<const Token*>& literals)
+    {
+        std::string out = shape.pieces[0];
+        for (std::size_t k = 0; k < shape.slots.size(); ++k) {
+            const Token& literal = *literals[shape.slots[k]];
+            // A text mark quoted where a number stood (or the reverse) is another shape.
+            if (shape.texts[k] != (literal.kind == Tok::Text))
+                return {};
+            out += shape.texts[k] ? QuoteText(literal.text) : literal.text;
+            out += shape.pieces[k + 1];
+        }
+        return out;
+    }
+
+    std::mutex mutex_;
+    std::list<std::pair<std::string, Shape>> order_;
+    std::unordered_map<std::string_view, std::list<std::pair<std::string, Shape>>::iterator> index_;
+};
+
+Translated TranslateByShape(std::string_view sql, const StopCheck& stop, Literals* apart = nullptr)
+{
+    static ShapeCache shapes;
+    if (sql.size() > ShapeCache::kLongest)
+        return TranslateUncached(sql, stop);
+    std::vector<Token> tokens;
+    try {
+        tokens = Tokenize(sql, stop);
+    } catch (const Failure& f) {
+        return Failed(f);
+    }
+    return shapes.Get(std::move(tokens), stop, apart);
+}
 
 // Statement texts repeat (the same lists and lookups all day), so translations are kept.
 class Cache {
@@ -792,7 +1016,7 @@ public:
                 return it->second->second;
             }
         }
-        Translated result = TranslateUncached(sql, stop);
+        Translated result = TranslateByShape(sql, stop);
         std::lock_guard lock(mutex_);
         if (!result.stopped && index_.find(key) == index_.end()) {
             order_.emplace_front(key, result);
@@ -815,23 +1039,25 @@ private:
 
 Translated TranslateUncached(std::string_view jetSql, const StopCheck& stop)
 {
+    std::vector<Token> tokens;
     try {
-        Translator t(Tokenize(jetSql, stop), stop);
-        std::string sql = t.Statement();
-        if (sql.empty())
-            return { {}, "The statement is empty." };
-        return { std::move(sql), {} };
+        tokens = Tokenize(jetSql, stop);
     } catch (const Failure& f) {
-        if (f.message == kStopped)
-            return { {}, "The translation was stopped.", true };
-        return { {}, f.message };
+        return Failed(f);
     }
+    return TranslateTokens(std::move(tokens), stop);
 }
 
 Translated Translate(std::string_view jetSql, const StopCheck& stop)
 {
     static Cache cache;
     return cache.Get(jetSql, stop);
+}
+
+Translated Translate(std::string_view jetSql, const StopCheck& stop, Literals& literals)
+{
+    literals = {};
+    return TranslateByShape(jetSql, stop, &literals);
 }
 
 } // namespace jet

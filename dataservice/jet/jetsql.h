@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace jet {
 
@@ -28,9 +29,27 @@ struct Translated {
     bool ok() const { return error.empty(); }
 };
 
+// A translation with its literals apart, for a caller that binds them: the translation is
+// pieces[0], literal 0, pieces[1], ... (a text quoted as the translator quotes it, a number
+// as written). afterBy: the literal stands after an ORDER, GROUP or PARTITION BY, where
+// SQLite reads a whole number as a column's place.
+struct Literals {
+    struct Literal {
+        std::string value; // a text's own characters, a number as written
+        bool text = false;
+        bool afterBy = false;
+    };
+    std::vector<std::string> pieces; // empty: the statement's shape has no slots (yet)
+    std::vector<Literal> literals; // in the order of the slots
+};
+
 // Jet SQL to SQLite SQL, in time linear in the text's length; stop is asked every thousand
 // tokens or so. Thread-safe; one translation per distinct text.
 Translated Translate(std::string_view jetSql, const StopCheck& stop = {});
+// The same with the literals apart when a statement of the same shape (the same text but
+// for its text and number literals) was translated before; without the cache of whole
+// texts.
+Translated Translate(std::string_view jetSql, const StopCheck& stop, Literals& literals);
 // The same without the cache (benchmarks, tests).
 Translated TranslateUncached(std::string_view jetSql, const StopCheck& stop = {});
 

@@ -329,6 +329,62 @@ private Q_SLOTS:
         QVERIFY2(QString::fromStdString(t.error).contains(message), t.error.c_str());
     }
 
+    // A statement of a shape translated before comes from the shape's slots, its literals
+    // apart: one that differs in any other token, or whose literal the translator reads (TOP
+    // n, a text as an alias, an alias named after), is translated as it is alone.
+    void shapeTranslatesAsAlone_data()
+    {
+        QTest::addColumn<QString>("warm"); // translated with %1 = 1, 2 and 3 first
+        QTest::addColumn<QString>("probe");
+        QTest::addColumn<bool>("apart"); // the probe's literals come apart
+        const QString filter = QStringLiteral("SELECT a FROM T WHERE b = 'x%1' AND c = %1");
+        QTest::newRow("another literal")
+            << filter << QStringLiteral("SELECT a FROM T WHERE b = \"it's\" AND c = 7.5") << true;
+        QTest::newRow("another name")
+            << filter << QStringLiteral("SELECT a FROM T WHERE [b c] = 'x' AND c = 1") << false;
+        QTest::newRow("another operator")
+            << filter << QStringLiteral("SELECT a FROM T WHERE b <> 'x' AND c = 1") << false;
+        QTest::newRow("a number for a text")
+            << QStringLiteral("SELECT '%1' + 'a' FROM T") << QStringLiteral("SELECT 1 + 2 FROM T")
+            << false;
+        QTest::newRow("a date") << QStringLiteral("SELECT a FROM T WHERE d = #1/%1/2026#")
+                                << QStringLiteral("SELECT a FROM T WHERE d = #1/5/2026#") << false;
+        QTest::newRow("top") << QStringLiteral("SELECT TOP %1 a FROM T")
+                             << QStringLiteral("SELECT TOP 9 a FROM T") << false;
+        QTest::newRow("a text as an alias") << QStringLiteral("SELECT a AS '%1' FROM T")
+                                            << QStringLiteral("SELECT a AS 'b' FROM T") << false;
+        QTest::newRow("an alias named after")
+            << QStringLiteral("SELECT %1 AS [5], [5] + 1 FROM T")
+            << QStringLiteral("SELECT 5 AS [5], [5] + 1 FROM T") << false;
+    }
+    void shapeTranslatesAsAlone()
+    {
+        QFETCH(QString, warm);
+        QFETCH(QString, probe);
+        QFETCH(bool, apart);
+        jet::Literals literals;
+        for (int k = 1; k <= 3; ++k)
+            QVERIFY(jet::Translate(warm.arg(k).toStdString(), {}, literals).ok());
+        const std::string sql = probe.toStdString();
+        const jet::Translated t = jet::Translate(sql, {}, literals);
+        const jet::Translated alone = jet::TranslateUncached(sql);
+        QCOMPARE(t.sql, alone.sql);
+        QCOMPARE(t.error, alone.error);
+        QCOMPARE(!literals.pieces.empty(), apart);
+        if (!apart)
+            return;
+        QCOMPARE(literals.pieces.size(), literals.literals.size() + 1);
+        std::string filled = literals.pieces[0];
+        for (std::size_t k = 0; k < literals.literals.size(); ++k) {
+            const jet::Literals::Literal& literal = literals.literals[k];
+            filled += literal.text
+                ? "'" + QString::fromStdString(literal.value).replace("'", "''").toStdString() + "'"
+                : literal.value;
+            filled += literals.pieces[k + 1];
+        }
+        QCOMPARE(filled, t.sql);
+    }
+
     void cacheIsSharedAcrossThreads()
     {
         std::vector<std::thread> threads;

@@ -25,6 +25,23 @@ QString companyWithReservation101(DataServiceFixture& service)
     return id;
 }
 
+// A new company holding three accounts (rows: "id,last" pairs); empty when a step failed.
+QString companyWithAccounts(DataServiceFixture& service, const QStringList& rows)
+{
+    const QString id = service.createCompany();
+    for (const QString& row : rows) {
+        const QStringList parts = row.split(',');
+        if (id.isEmpty()
+            || !service
+                    .request(id, "EXE",
+                        QStringLiteral("INSERT INTO Accounts (AccountID, LastName) VALUES ('%1', '%2')")
+                            .arg(parts[0], parts[1]))
+                    .startsWith("OK||"))
+            return QString();
+    }
+    return id;
+}
+
 } // namespace
 
 // A signed station may send any statement of its company: none of them takes the service's
@@ -39,6 +56,74 @@ private Q_SLOTS:
         installation::SetValue("DataService", "Threads", 2);
         installation::SetValue("DataService", "StatementDeadlineMs", 2000);
         installation::SetValue("DataService", "MaxRequestBytes", 1 << 20);
+    }
+
+    // Statements of one shape run prepared once with their literals bound: a statement that
+    // differs in anything but a literal, a literal SQLite reads as more than a value (a
+    // column's place after ORDER BY, a column's name, TOP n), or another company's, gets
+    // the answer it gets on a service that never saw the others.
+    void sameShapeAnswersAsAlone_data()
+    {
+        QTest::addColumn<QString>("warm"); // sent with %1 = 1, 2 and 3 first
+        QTest::addColumn<QString>("probe");
+        QTest::addColumn<bool>("otherCompany"); // the probe on another company
+        const QString byAccount
+            = QStringLiteral("SELECT LastName, %1 AS k FROM Accounts WHERE AccountID = 'A%1'");
+        QTest::newRow("another literal") << byAccount
+                                         << QStringLiteral("SELECT LastName, 7 AS k FROM "
+                                                           "Accounts WHERE AccountID = 'A2'")
+                                         << false;
+        QTest::newRow("another company") << byAccount
+                                         << QStringLiteral("SELECT LastName, 1 AS k FROM "
+                                                           "Accounts WHERE AccountID = 'A1'")
+                                         << true;
+        QTest::newRow("another column") << byAccount
+                                        << QStringLiteral("SELECT FirstName, 1 AS k FROM "
+                                                          "Accounts WHERE AccountID = 'A1'")
+                                        << false;
+        QTest::newRow("a column's place")
+            << QStringLiteral("SELECT AccountID, LastName, %1 AS k FROM Accounts ORDER BY 1")
+            << QStringLiteral("SELECT AccountID, LastName, 4 AS k FROM Accounts ORDER BY 2")
+            << false;
+        QTest::newRow("a column named by its literal")
+            << QStringLiteral("SELECT '%1', LastName FROM Accounts WHERE AccountID = 'A1'")
+            << QStringLiteral("SELECT 'x', LastName FROM Accounts WHERE AccountID = 'A1'")
+            << false;
+        QTest::newRow("a number for a text")
+            << QStringLiteral("SELECT '%1' + '2' AS v FROM Accounts WHERE AccountID = 'A1'")
+            << QStringLiteral("SELECT 1 + 2 AS v FROM Accounts WHERE AccountID = 'A1'") << false;
+        QTest::newRow("a decimal")
+            << QStringLiteral("SELECT 0.%1 + 0.2 AS v FROM Accounts WHERE AccountID = 'A1'")
+            << QStringLiteral("SELECT 0.1 + 0.7 AS v FROM Accounts WHERE AccountID = 'A1'") << false;
+        QTest::newRow("top")
+            << QStringLiteral("SELECT TOP %1 AccountID FROM Accounts ORDER BY AccountID")
+            << QStringLiteral("SELECT TOP 2 AccountID FROM Accounts ORDER BY AccountID") << false;
+    }
+    void sameShapeAnswersAsAlone()
+    {
+        QFETCH(QString, warm);
+        QFETCH(QString, probe);
+        QFETCH(bool, otherCompany);
+        const QStringList rows { "A1,Lee", "A2,Kim", "A3,Ng" };
+        const QStringList others { "A1,Roe", "A2,Diaz", "A3,Abe" };
+        DataServiceFixture alone;
+        QVERIFY(alone.start());
+        const QString aloneId = companyWithAccounts(alone, otherCompany ? others : rows);
+        QVERIFY(!aloneId.isEmpty());
+        const QByteArray expected = alone.request(aloneId, "SEL", probe);
+        QVERIFY2(expected.startsWith("<xml>"), expected.constData());
+
+        DataServiceFixture service;
+        QVERIFY(service.start());
+        const QString id = companyWithAccounts(service, rows);
+        QVERIFY(!id.isEmpty());
+        for (int k = 1; k <= 3; ++k) {
+            const QByteArray reply = service.request(id, "SEL", warm.arg(k));
+            QVERIFY2(reply.startsWith("<xml>"), reply.constData());
+        }
+        const QString probeId = otherCompany ? companyWithAccounts(service, others) : id;
+        QVERIFY(!probeId.isEmpty());
+        QCOMPARE(service.request(probeId, "SEL", probe), expected);
     }
 
     // Forty blobs of 60 MB joined by Jet's "&": refused before anything is built, under an
