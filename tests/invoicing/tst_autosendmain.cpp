@@ -1,5 +1,6 @@
 #include "TextFileViewer.h"
 #include "ansi.h"
+#include "boxscreen.h"
 #include "companyfixture.h"
 #include "desktopmailaccounts.h"
 #include "directwrite.h"
@@ -722,6 +723,7 @@ private slots:
                                                     "saved"),
             qPrintable(msgbox::Shown()[0].prompt));
         QCOMPARE(msgbox::Shown()[0].title, QString("Save Not Confirmed"));
+        SaveBoxScreen(nullptr, "autosend-save-not-confirmed");
     }
 
     // Last: the service goes away. A save it does not answer is not announced.

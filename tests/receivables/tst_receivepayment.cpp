@@ -1,5 +1,6 @@
 #include "../invoicing/invoicingfixture.h"
 #include "Tessalin.h"
+#include "boxscreen.h"
 #include "commandregistry.h"
 #include "faultproxy.h"
 #include "lostwrite.h"
@@ -218,6 +219,8 @@ private Q_SLOTS:
         window->GetInvoices();
         QCOMPARE(window->CustomGrid1->TextMatrix(rowOf(invoiceB), 6), "Test");
         Run("UPDATE Accounts SET FirstName = 'Pat' WHERE AccountID = 'ACC2'");
+        window->GetInvoices();
+        SaveWindowScreen(window, "receivepayment-names");
         QCOMPARE(window->CustomGrid1->TextMatrix(a, 2), "07/31/2026");
         QCOMPARE(window->CustomGrid1->ColWidth(7), 0);
         // Day first in a day-first program.

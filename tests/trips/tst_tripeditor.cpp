@@ -1,5 +1,6 @@
 #include "frmBrowseReservations.h"
 #include "frmEdit.h"
+#include "windowcheck.h"
 #include "launcher.h"
 #include "modAccounts.h"
 #include "modDateFunctions.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -237,6 +239,11 @@ private slots:
         OnNextModal([&](QDialog* dialog) {
             QCOMPARE(dialog->objectName(), QString("frmCalendar"));
             shown = QRect(dialog->pos(), dialog->sizeHint());
+            if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty()) {
+                WaitUntilPlaced(dialog);
+                DrawNow(dialog);
+                dialog->screen()->grabWindow(0).save(QDir(dir).filePath("tripeditor-datepicker.png"));
+            }
         });
         w.cmdShowCalendar->click();
         const QRect boxes(w.txtMonth->mapToGlobal(QPoint(0, 0)), w.txtMonth->size());
