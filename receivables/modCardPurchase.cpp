@@ -27,8 +27,9 @@ QString SaleOnCard(const QString& symbol, const QString& amount, const QString& 
         if (c.isDigit())
             digits.append(c);
     const QString money = symbol + money::FormattedWithZero(money::Amount(money::CentsOf(amount)));
-    return digits.size() < 4 ? QStringLiteral(" (%1 on the card)").arg(money)
-                             : QStringLiteral(" (%1 on the card ending %2)").arg(money, digits.right(4));
+    return digits.size() < 4
+        ? QStringLiteral(" (%1 on the card)").arg(money)
+        : QStringLiteral(" (%1 on the card ending %2)").arg(money, digits.right(4));
 }
 
 } // namespace

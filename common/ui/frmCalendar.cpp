@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <functional>
 
@@ -85,7 +84,8 @@ QPoint PickerCornerBy(const QWidget* box, const QSize& picker)
     int y = top.y() + box->height();
     if (y + picker.height() > area.bottom() + 1)
         y = top.y() - picker.height();
-    const int x = std::clamp(top.x(), area.left(), std::max(area.left(), area.right() + 1 - picker.width()));
+    const int x = std::clamp(
+        top.x(), area.left(), std::max(area.left(), area.right() + 1 - picker.width()));
     y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - picker.height()));
     return { x, y };
 }

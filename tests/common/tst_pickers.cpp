@@ -140,7 +140,11 @@ private Q_SLOTS:
         QVERIFY(!PickDateInto(&box));
         const QRect boxRect(box.mapToGlobal(QPoint(0, 0)), box.size());
         QVERIFY2(box.screen()->availableGeometry().contains(shown),
-            qPrintable(QString("%1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+            qPrintable(QString("%1,%2 %3x%4")
+                           .arg(shown.x())
+                           .arg(shown.y())
+                           .arg(shown.width())
+                           .arg(shown.height())));
         if (below)
             QCOMPARE(shown.top(), boxRect.bottom() + 1);
         else

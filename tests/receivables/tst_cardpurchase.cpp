@@ -105,7 +105,8 @@ private Q_SLOTS:
             << " ($50.00 on the card ending 1111)";
         QTest::newRow("declined") << "4000000000000036"
                                   << "" << 0.0 << 0.0 << false << false << QStringList { "XCSale" }
-                                  << "Declined" << " ($50.00 on the card ending 0036)";
+                                  << "Declined"
+                                  << " ($50.00 on the card ending 0036)";
         QTest::newRow("split over a second card")
             << "4000000000000051"
             << "4111111111111111" << 30.0 << 20.0 << true << false
@@ -118,7 +119,8 @@ private Q_SLOTS:
             << " ($30.00 on the card ending 0051)";
         QTest::newRow("processor failure")
             << "4000000000000077"
-            << "" << 0.0 << 0.0 << false << true << QStringList { "XCSale" } << "" << "";
+            << "" << 0.0 << 0.0 << false << true << QStringList { "XCSale" } << ""
+            << "";
     }
     void sale()
     {

@@ -1,6 +1,5 @@
 #include "frmBrowseReservations.h"
 #include "frmEdit.h"
-#include "windowcheck.h"
 #include "launcher.h"
 #include "modAccounts.h"
 #include "modDateFunctions.h"
@@ -14,6 +13,7 @@
 #include "tripeditorfixture.h"
 #include "tripselection.h"
 #include "tripwindows.h"
+#include "windowcheck.h"
 #include "windowregistry.h"
 
 #include <QAction>
@@ -242,7 +242,8 @@ private slots:
             if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty()) {
                 WaitUntilPlaced(dialog);
                 DrawNow(dialog);
-                dialog->screen()->grabWindow(0).save(QDir(dir).filePath("tripeditor-datepicker.png"));
+                dialog->screen()->grabWindow(0).save(
+                    QDir(dir).filePath("tripeditor-datepicker.png"));
             }
         });
         w.cmdShowCalendar->click();
