@@ -219,10 +219,11 @@ void frmAddAccount::cmdAddCC_Click()
     QString cardData, out11, out12, number, month, year, out18, out19, out20;
     QString cardType = cboCCTypes->currentText();
     bool entered = false;
+    // Nothing is charged here: the card is only kept on the account.
     XCTran->CardEntryDialog(static_cast<qint32>(Window::HandleOf(this)),
-        QStringLiteral("Credit Card Purchase Information"), 0, 0, 0, true, true, true, true,
-        cardData, out11, out12, number, cardType, month, year,
-        txtContactInfo[13]->text(), out18, out19, out20, entered);
+        QStringLiteral("Card to Keep on File"), 0, 0, 0, true, true, true, true, cardData, out11,
+        out12, number, cardType, month, year, txtContactInfo[13]->text(), out18, out19, out20,
+        entered);
     if (!entered)
         return;
     txtSwipeCode->setText(cardData);

@@ -136,11 +136,19 @@ QString SyncCardVault(const AccountFields& account, AccountCardFields& card, boo
     }
 
     if (!error.isEmpty())
-        card.vaultError = error + QStringLiteral(": ") + MessageText(314);
+        card.vaultError = VaultFailureText(error);
     return vaultId;
 }
 
 } // namespace
+
+QString VaultFailureText(const QString& why)
+{
+    // A processor's word ("Card declined") leads; a reason told in sentences follows.
+    if (why.trimmed().endsWith(u'.'))
+        return MessageText(314) + u' ' + why.trimmed();
+    return why + QStringLiteral(": ") + MessageText(314);
+}
 
 QString AccountDisplayName(const QString& lastName, const QString& firstName)
 {

@@ -83,6 +83,10 @@ struct AccountCardFields {
     QString vaultError; // after SaveAccount: a vault failure's text, for the editor to show
 };
 
+// The vault's failure as the editor tells it: message 314 after a processor's short word
+// ("Card declined: ..."), before a reason that is already a sentence.
+QString VaultFailureText(const QString& why);
+
 // Inserts the account or updates it (an inactive one stays inactive), keeping the card
 // vault in step when the options name "X-Charge": a number under 11 characters deletes the
 // vault entry; an existing reference is updated, and on failure replaced by a new entry;

@@ -111,7 +111,10 @@ void frmAutoSendMain::cmdSaveSettings_Click()
         chkSSL->isChecked() ? 1 : 0 };
     // A save the service did not take in full is not announced as done.
     if (const WriteTold saved = SaveSmtpSettings(settings); !saved.written()) {
-        MsgBox(saved.told, vbOKOnly | vbExclamation, QStringLiteral("Settings Not Saved"));
+        // Without the service's answer the settings may be saved: the title claims neither.
+        MsgBox(saved.told, vbOKOnly | vbExclamation,
+            saved.notKnown() ? QStringLiteral("Save Not Confirmed")
+                             : QStringLiteral("Settings Not Saved"));
         return;
     }
     MsgBox(QStringLiteral("Settings Have Been Updated."), vbOKOnly,

@@ -19,6 +19,19 @@ QString PurchaseMsg(int number)
     return MessageText(number);
 }
 
+// What a sale was for, as its status line tells it: the card by its last four digits only.
+QString SaleOnCard(const QString& symbol, const QString& amount, const QString& card)
+{
+    QString digits;
+    for (const QChar c : card)
+        if (c.isDigit())
+            digits.append(c);
+    const QString money = symbol + money::FormattedWithZero(money::Amount(money::CentsOf(amount)));
+    return digits.size() < 4
+        ? QStringLiteral(" (%1 on the card)").arg(money)
+        : QStringLiteral(" (%1 on the card ending %2)").arg(money, digits.right(4));
+}
+
 } // namespace
 
 CardSetup ReadCardSetup()
@@ -89,11 +102,13 @@ CardPurchaseResult RunCardPurchase(const CardPurchaseInput& in)
             if (cardprocessor::LastCallNotSent())
                 log(QStringLiteral("Nothing was charged: ") + out.first.result);
             else
-                log(PurchaseMsg(90) + u' ' + out.first.result);
+                log(PurchaseMsg(90) + u' ' + out.first.result
+                    + SaleOnCard(in.currencySymbol, in.amount, in.cardText));
             out.sendReceipt = false;
             return out;
         }
-        log(PurchaseMsg(79) + u' ' + out.first.code);
+        log(PurchaseMsg(79) + u' ' + out.first.code
+            + SaleOnCard(in.currencySymbol, out.first.amount, in.cardText));
         out.firstApproved = money::Amount(money::CentsOf(out.first.amount));
         const qint64 remainder = money::CentsOf(in.amount) - money::CentsOf(out.first.amount);
         if (remainder == 0)
@@ -118,7 +133,8 @@ CardPurchaseResult RunCardPurchase(const CardPurchaseInput& in)
                 out.second = sale(QString::number(out.secondReceipt), data, year + month, data,
                     money::PlainText(remainder));
             if (out.second.approved) {
-                log(PurchaseMsg(79) + u' ' + out.second.code);
+                log(PurchaseMsg(79) + u' ' + out.second.code
+                    + SaleOnCard(in.currencySymbol, out.second.amount, masked));
                 out.secondApproved = money::Amount(money::CentsOf(out.second.amount));
                 return out;
             }

@@ -33,8 +33,8 @@ QString ReceivePaymentQuery(const QString& accountFilter, const QString& skipFil
         + TripGrossSql()
         + QStringLiteral(") as [Gross Amt], "
                          "[Gross Amt] - Sum(AmtPaid) as [Open Amt], Max(I.AccountID) as [Account], "
-                         "ltrim(Max(' ' & ltrim(ltrim(rtrim(LastName)) & ' '  & "
-                         "ltrim(rtrim(FirstName))))) as [Account Name], "
+                         "ltrim(Max(' ' & rtrim(ltrim(ltrim(rtrim(FirstName)) & ' '  & "
+                         "ltrim(rtrim(LastName)))))) as [Account Name], "
                          "Max(CCVaultAccountID) as [Credit Card], "
                          "ltrim(Max(' ' & ltrim(CreditCardExpiryMMYY))) as [Exp Date] FROM "
                          "INVOICES as I, ACCOUNTS as A ")

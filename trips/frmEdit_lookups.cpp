@@ -41,7 +41,7 @@ using timeboxes::SetTextOf;
 
 namespace {
 
-// The account list and the calendar open just under the button that calls them.
+// The account list opens just under the button that calls it.
 QPoint UnderLookupButton(const QWidget* button)
 {
     return button->mapToGlobal(QPoint(5, 20));
@@ -134,7 +134,8 @@ void frmEdit::cmdShowAcct_Click()
 void frmEdit::cmdShowCalendar_Click()
 {
     // Closed without a pick, the calendar leaves the date boxes as they are.
-    if (PickDate(UnderLookupButton(cmdShowCalendar)).isEmpty())
+    // By the date boxes it fills, whole on their screen.
+    if (PickDateBy(txtMonth).isEmpty())
         return;
     const TripDateBoxes date = PickedTripDate(gvarPickedDay, gvarPickedMonth,
         QString::number(gvarPickedYear), CurrentDisplayOptions().appDateFormat);

@@ -6,7 +6,10 @@
 #include <QCalendarWidget>
 #include <QCursor>
 #include <QLineEdit>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 
 QString gstrPickedDate;
 QString gvarPickedDay;
@@ -29,17 +32,16 @@ const QString kCalendar = QStringLiteral("frmCalendar");
     return true;
 }();
 
-} // namespace
-
-QString PickDate(std::optional<QPoint> at)
+// Shows the picker, placed by place (nullptr: where it put itself, at the mouse pointer).
+QString ShowCalendarAt(const std::function<QPoint(const QWidget&)>& place)
 {
     // The picker has no Cancel and changes the hand-over only on a click: emptied here, it
     // tells a pick from a close, and the previous pick is put back after a close.
     const QString previous = gstrPickedDate;
     gstrPickedDate.clear();
-    if (at) {
+    if (place) {
         if (QWidget* picker = LoadWindow(kCalendar))
-            picker->move(*at);
+            picker->move(place(*picker));
     }
     ShowWindow(kCalendar, ShowMode::Modal);
     const QString picked = gstrPickedDate;
@@ -48,13 +50,44 @@ QString PickDate(std::optional<QPoint> at)
     return picked;
 }
 
+} // namespace
+
+QString PickDate(std::optional<QPoint> at)
+{
+    if (!at)
+        return ShowCalendarAt({});
+    return ShowCalendarAt([point = *at](const QWidget&) { return point; });
+}
+
+QString PickDateBy(const QWidget* box)
+{
+    return ShowCalendarAt(
+        [box](const QWidget& picker) { return PickerCornerBy(box, picker.sizeHint()); });
+}
+
 bool PickDateInto(QLineEdit* box, std::optional<QPoint> at)
 {
-    const QString picked = PickDate(at);
+    const QString picked = at ? PickDate(at) : PickDateBy(box);
     if (picked.isEmpty())
         return false;
     box->setText(picked);
     return true;
+}
+
+QPoint PickerCornerBy(const QWidget* box, const QSize& picker)
+{
+    const QPoint top = box->mapToGlobal(QPoint(0, 0));
+    const QScreen* screen = box->screen();
+    if (!screen)
+        return top + QPoint(0, box->height());
+    const QRect area = screen->availableGeometry();
+    int y = top.y() + box->height();
+    if (y + picker.height() > area.bottom() + 1)
+        y = top.y() - picker.height();
+    const int x = std::clamp(
+        top.x(), area.left(), std::max(area.left(), area.right() + 1 - picker.width()));
+    y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - picker.height()));
+    return { x, y };
 }
 
 void RecordPickedDate(const QDate& day, const QString& appDateFormat)

@@ -1,5 +1,5 @@
 #pragma once
-// The date picker: a month calendar that opens at the mouse pointer and hands the
+// The date picker: a month calendar that opens by its box (or a given point) and hands the
 // clicked day back in gstrPickedDate (application date format) and its three parts.
 // It has no Cancel: closing it without a click leaves the last pick as it was.
 #include <QDate>
@@ -22,9 +22,16 @@ class QLineEdit;
 // in the application date format. Closed without a pick it gives "", and gstrPickedDate
 // and its parts keep the previous pick. "frmCalendar" is registered as common_ui loads.
 QString PickDate(std::optional<QPoint> at = std::nullopt);
+// The same, the picker placed by the box it fills (PickerCornerBy).
+QString PickDateBy(const QWidget* box);
 // The picked day into the box; closed without a pick, the box keeps its text. True after
-// a pick.
+// a pick. Without `at` the picker opens by the box.
 bool PickDateInto(QLineEdit* box, std::optional<QPoint> at = std::nullopt);
+
+// Where a picker of that size opens by a box: its top left corner under the box's left
+// end, above the box where the screen ends below it, and moved left where the screen ends
+// to the right, so that it stays whole on the box's screen.
+QPoint PickerCornerBy(const QWidget* box, const QSize& picker);
 
 // The picker's rule: the parts always, the text only for one of the two known formats.
 void RecordPickedDate(const QDate& day, const QString& appDateFormat);

@@ -4,6 +4,7 @@
 #include "modDateFunctions.h"
 #include "modaldriver.h"
 #include "testenv.h"
+#include "windowcheck.h"
 #include "windowregistry.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <functional>
 
 namespace {
@@ -113,6 +115,44 @@ private Q_SLOTS:
         QCOMPARE(shownAt, QPoint(40, 60));
     }
 
+    // A box anywhere on the office's screen: the picker opens next to it, whole on the screen.
+    void pickerOpensByItsBox_data()
+    {
+        QTest::addColumn<QPoint>("boxAt");
+        QTest::addColumn<bool>("below");
+        QTest::newRow("mid-screen") << QPoint(300, 200) << true;
+        QTest::newRow("near the bottom") << QPoint(300, 770) << false;
+        QTest::newRow("near the right edge") << QPoint(1200, 200) << true;
+    }
+    void pickerOpensByItsBox()
+    {
+        QFETCH(QPoint, boxAt);
+        QFETCH(bool, below);
+        QLineEdit box("03/05/2016");
+        box.setGeometry(QRect(boxAt, QSize(70, 22)));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QRect shown;
+        OnNextModal([&](QDialog* dialog) {
+            QVERIFY(qobject_cast<frmCalendar*>(dialog));
+            shown = QRect(dialog->pos(), dialog->sizeHint());
+        });
+        QVERIFY(!PickDateInto(&box));
+        const QRect boxRect(box.mapToGlobal(QPoint(0, 0)), box.size());
+        QVERIFY2(box.screen()->availableGeometry().contains(shown),
+            qPrintable(QString("%1,%2 %3x%4")
+                           .arg(shown.x())
+                           .arg(shown.y())
+                           .arg(shown.width())
+                           .arg(shown.height())));
+        if (below)
+            QCOMPARE(shown.top(), boxRect.bottom() + 1);
+        else
+            QCOMPARE(shown.bottom() + 1, boxRect.top());
+        // Beside the box's own column, not at the screen's corner.
+        QVERIFY(shown.left() <= boxRect.left() && shown.right() >= boxRect.left());
+    }
+
     void pickVendorIntoBoxes()
     {
         RegisterWindow("frmSelectVendor", [] { return new VendorPickerDouble; });
@@ -207,5 +247,5 @@ private Q_SLOTS:
     }
 };
 
-TAVELLE_TEST_MAIN(TestPickers)
+TAVELLE_TEST_MAIN_ON_OFFICE_SCREEN(TestPickers)
 #include "tst_pickers.moc"

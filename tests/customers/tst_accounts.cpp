@@ -581,6 +581,27 @@ private Q_SLOTS:
         QCOMPARE(card.vaultError, QString());
     }
 
+    void vaultFailureReadsAsSentences_data()
+    {
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("processor's word") << "Card declined"
+                                          << "Card declined: The card was not saved in the vault.";
+        QTest::newRow("refused before sending")
+            << "The card processor at IP|127.0.0.1|26 is not the office's: its certificate is "
+               "not the one pinned in CardProcessorFingerprint. Nothing was sent."
+            << "The card was not saved in the vault. The card processor at IP|127.0.0.1|26 is "
+               "not the office's: its certificate is not the one pinned in "
+               "CardProcessorFingerprint. Nothing was sent.";
+    }
+    void vaultFailureReadsAsSentences()
+    {
+        QFETCH(QString, why);
+        QFETCH(QString, told);
+        QCOMPARE(VaultFailureText(why), told);
+        QVERIFY(!told.contains(".:"));
+    }
+
     void typedNumberWithoutDialogHasNoCard()
     {
         SetAccountProcessor("X-Charge");

@@ -275,8 +275,14 @@ private Q_SLOTS:
         SetCardProcessor("X-Charge");
         QPointer<frmAddAccount> w = OpenCardEditor("A");
         cardprocessor::QueueCardEntry(std::nullopt);
+        cardprocessor::ClearCalls();
         w->cmdAddCC->click();
         QCOMPARE(w->txtContactInfo[11]->text(), QString());
+        // The dialog's title says what happens: a card is kept, nothing is bought.
+        const QList<cardprocessor::Call> calls = cardprocessor::Calls();
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first().method, QString("CardEntryDialog"));
+        QCOMPARE(calls.first().arguments.value(1), QString("Card to Keep on File"));
         cardprocessor::QueueCardEntry(
             cardprocessor::EnteredCard { "5555555555554444", "09", "28", "Mastercard", "A" });
         w->cmdAddCC->click();

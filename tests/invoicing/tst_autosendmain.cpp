@@ -1,8 +1,10 @@
 #include "TextFileViewer.h"
 #include "ansi.h"
+#include "boxscreen.h"
 #include "companyfixture.h"
 #include "desktopmailaccounts.h"
 #include "directwrite.h"
+#include "faultproxy.h"
 #include "formcontrols.h"
 #include "frmAutoSendMain.h"
 #include "frmSendToPrinter.h"
@@ -703,6 +705,27 @@ private slots:
         QVERIFY(Queue().IsNoRows());
     }
 
+    // The service took the save and its answer was lost: the box does not say "not saved".
+    void saveWithLostAnswerIsTitledNotConfirmed()
+    {
+        FaultProxy proxy(m_service);
+        QVERIFY(proxy.start());
+        proxy.loseReplies({ "DELETE FROM UserDefinedCodes" });
+        OnNextModal([](QDialog* dialog) {
+            auto* window = static_cast<frmAutoSendMain*>(dialog);
+            window->txtServer->setText("lost.example.com");
+            window->cmdSaveSettings->click();
+        });
+        Open("");
+        QCOMPARE(proxy.repliesLeftToLose(), 0);
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY2(msgbox::Shown()[0].prompt.contains("it is not known whether the mail account was "
+                                                    "saved"),
+            qPrintable(msgbox::Shown()[0].prompt));
+        QCOMPARE(msgbox::Shown()[0].title, QString("Save Not Confirmed"));
+        SaveBoxScreen(nullptr, "autosend-save-not-confirmed");
+    }
+
     // Last: the service goes away. A save it does not answer is not announced.
     void refusedSaveIsNotAnnounced()
     {
@@ -720,6 +743,7 @@ private slots:
                 && told.contains("cannot be reached") && told.endsWith("Nothing was written."),
             qPrintable(told));
         QVERIFY(!msgbox::ShownPrompts().contains("Settings Have Been Updated."));
+        QCOMPARE(msgbox::Shown()[0].title, QString("Settings Not Saved"));
     }
 };
 

@@ -98,23 +98,29 @@ private Q_SLOTS:
         QTest::addColumn<bool>("failed");
         QTest::addColumn<QStringList>("methods");
         QTest::addColumn<QString>("logged"); // the log's first line begins so
+        QTest::addColumn<QString>("shown"); // and ends so: what the sale was for
         QTest::newRow("full approval")
             << "4111111111111111"
-            << "" << 50.0 << 0.0 << true << false << QStringList { "XCSale" } << "Approved";
+            << "" << 50.0 << 0.0 << true << false << QStringList { "XCSale" } << "Approved"
+            << " ($50.00 on the card ending 1111)";
         QTest::newRow("declined") << "4000000000000036"
                                   << "" << 0.0 << 0.0 << false << false << QStringList { "XCSale" }
-                                  << "Declined";
+                                  << "Declined"
+                                  << " ($50.00 on the card ending 0036)";
         QTest::newRow("split over a second card")
             << "4000000000000051"
             << "4111111111111111" << 30.0 << 20.0 << true << false
-            << QStringList { "XCSale", "CardEntryDialog", "XCSale" } << "Approved";
+            << QStringList { "XCSale", "CardEntryDialog", "XCSale" } << "Approved"
+            << " ($30.00 on the card ending 0051)";
         QTest::newRow("no second card: the first reversed")
             << "4000000000000051"
             << "-" << 0.0 << 0.0 << false << false
-            << QStringList { "XCSale", "CardEntryDialog", "XCReversal" } << "Approved";
+            << QStringList { "XCSale", "CardEntryDialog", "XCReversal" } << "Approved"
+            << " ($30.00 on the card ending 0051)";
         QTest::newRow("processor failure")
             << "4000000000000077"
-            << "" << 0.0 << 0.0 << false << true << QStringList { "XCSale" } << "";
+            << "" << 0.0 << 0.0 << false << true << QStringList { "XCSale" } << ""
+            << "";
     }
     void sale()
     {
@@ -126,6 +132,7 @@ private Q_SLOTS:
         QFETCH(bool, failed);
         QFETCH(QStringList, methods);
         QFETCH(QString, logged);
+        QFETCH(QString, shown);
         CardPurchaseInput in;
         in.processor = CreateCardTransaction(kXChargeProgId);
         QVERIFY(in.processor);
@@ -139,6 +146,7 @@ private Q_SLOTS:
         in.amount = "50.00";
         in.merchantAccount = "M-1";
         in.currencySymbol = "$";
+        in.cardText = "XXXX XXXX XXXX " + number.right(4);
         QStringList log;
         in.log = [&log](const QString& line) { log << line; };
         cardprocessor::ClearCalls();
@@ -157,6 +165,12 @@ private Q_SLOTS:
         QCOMPARE(out.sendReceipt, sendReceipt);
         QCOMPARE(out.failed, failed);
         QVERIFY2(log.value(0).startsWith(logged), qPrintable(log.join(" / ")));
+        QVERIFY2(log.value(0).endsWith(shown), qPrintable(log.join(" / ")));
+        // The second card's approval names that card.
+        if (secondAmount > 0)
+            QVERIFY2(log.value(1).endsWith(" ($20.00 on the card ending " + second.right(4) + ")"),
+                qPrintable(log.join(" / ")));
+        QVERIFY(!log.join(" ").contains(number));
         const auto calls = cardprocessor::Calls();
         // The first sale: the receipt, the vault card, the expiry as YYMM, the amount, and
         // the default account type.

@@ -1,5 +1,6 @@
 #include "../invoicing/invoicingfixture.h"
 #include "Tessalin.h"
+#include "boxscreen.h"
 #include "cardprocessor.h"
 #include "frmChargeInput.h"
 #include "frmReceivePayment.h"
@@ -296,6 +297,8 @@ private Q_SLOTS:
             terminal->cmdAccept->click();
             shown = terminal->txtCC->text();
             log = terminal->txtLog->toPlainText();
+            if (charged)
+                SaveWindowScreen(terminal, "chargeinput-approved");
         });
         window->ProcessPaymentAction("CCPURCH");
         QList<cardprocessor::Call> sales;
@@ -311,6 +314,9 @@ private Q_SLOTS:
         QVERIFY2(sales[0].arguments[7].startsWith("CD"), qPrintable(sales[0].arguments[7]));
         QCOMPARE(shown, QString("XXXX XXXX XXXX 1881"));
         QCOMPARE(window->strCC, shown);
+        // The status tells what was charged and on which card, by its last four digits only.
+        QVERIFY2(log.contains("50.00 on the card ending 1881)"), qPrintable(log));
+        QVERIFY(!log.contains("4012"));
         const auto record = CreateCardTransaction(kXChargeProgId)
                                 ->XCLookup("IP|127.0.0.1|26", sales[0].arguments[6]);
         QCOMPARE(record.chargedCents, 5000);

@@ -1,18 +1,19 @@
 #include "../invoicing/invoicingfixture.h"
 #include "Tessalin.h"
+#include "boxscreen.h"
 #include "commandregistry.h"
 #include "faultproxy.h"
-#include "lostwrite.h"
 #include "frmARReceipts.h"
 #include "frmOverageReason.h"
 #include "frmPrintARReceipt.h"
 #include "frmReceivePayment.h"
 #include "launcher.h"
+#include "lostwrite.h"
 #include "modDateFunctions.h"
 #include "modInvoicePayments.h"
 #include "modPaymentDialogs.h"
-#include "money.h"
 #include "modaldriver.h"
+#include "money.h"
 #include "msgbox.h"
 #include "pdftext.h"
 #include "programfolder.h"
@@ -206,10 +207,20 @@ private Q_SLOTS:
         QCOMPARE(listed(), (QStringList{"901", "902"}));
         QCOMPARE(window->lblNumberOfInvoicesB->text(), "2");
         const int a = rowOf(invoiceA);
-        // Gross of both trips, open after the 30 paid, the name last name first.
+        // Gross of both trips, open after the 30 paid, the names as the invoice prints them.
         QCOMPARE(vb::Val(window->CustomGrid1->TextMatrix(a, 3)), 170.0);
         QCOMPARE(vb::Val(window->CustomGrid1->TextMatrix(a, 4)), 140.0);
-        QCOMPARE(window->CustomGrid1->TextMatrix(a, 6), "Test Pat");
+        QCOMPARE(window->CustomGrid1->TextMatrix(a, 6), "Pat Test");
+        // Either name alone stands without a blank beside it.
+        Run("UPDATE Accounts SET LastName = '' WHERE AccountID = 'ACC2'");
+        window->GetInvoices();
+        QCOMPARE(window->CustomGrid1->TextMatrix(rowOf(invoiceB), 6), "Pat");
+        Run("UPDATE Accounts SET LastName = 'Test', FirstName = ' ' WHERE AccountID = 'ACC2'");
+        window->GetInvoices();
+        QCOMPARE(window->CustomGrid1->TextMatrix(rowOf(invoiceB), 6), "Test");
+        Run("UPDATE Accounts SET FirstName = 'Pat' WHERE AccountID = 'ACC2'");
+        window->GetInvoices();
+        SaveWindowScreen(window, "receivepayment-names");
         QCOMPARE(window->CustomGrid1->TextMatrix(a, 2), "07/31/2026");
         QCOMPARE(window->CustomGrid1->ColWidth(7), 0);
         // Day first in a day-first program.

@@ -13,16 +13,19 @@
 #include "tripeditorfixture.h"
 #include "tripselection.h"
 #include "tripwindows.h"
+#include "windowcheck.h"
 #include "windowregistry.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -223,6 +226,31 @@ private slots:
         // Every opening loads afresh, and the close forgets the settled reservation.
         QTRY_VERIFY(!seen);
         QCOMPARE(lngCrtAcctReservNum, 0);
+    }
+
+    // The date is picked from a calendar that opens by the date boxes, never at a corner.
+    void datePickerOpensByTheDateBoxes()
+    {
+        frmEdit w;
+        w.Form_Activate();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QRect shown;
+        OnNextModal([&](QDialog* dialog) {
+            QCOMPARE(dialog->objectName(), QString("frmCalendar"));
+            shown = QRect(dialog->pos(), dialog->sizeHint());
+            if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty()) {
+                WaitUntilPlaced(dialog);
+                DrawNow(dialog);
+                dialog->screen()->grabWindow(0).save(
+                    QDir(dir).filePath("tripeditor-datepicker.png"));
+            }
+        });
+        w.cmdShowCalendar->click();
+        const QRect boxes(w.txtMonth->mapToGlobal(QPoint(0, 0)), w.txtMonth->size());
+        QVERIFY(w.screen()->availableGeometry().contains(shown));
+        QVERIFY(shown.top() == boxes.bottom() + 1 || shown.bottom() + 1 == boxes.top());
+        QVERIFY(shown.left() <= boxes.left() && shown.right() >= boxes.left());
     }
 
     void newTripInFlatRateMode()
