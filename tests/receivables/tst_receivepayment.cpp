@@ -1,5 +1,6 @@
 #include "../invoicing/invoicingfixture.h"
 #include "Tessalin.h"
+#include "boxscreen.h"
 #include "commandregistry.h"
 #include "faultproxy.h"
 #include "lostwrite.h"
@@ -566,6 +567,7 @@ private Q_SLOTS:
                     emit grid->DblClick();
                 }
             stayedOpen = dialog->isVisible();
+            SaveWindowScreen(dialog, "receipts-givenback");
             dialog->reject();
         });
         terminal = TerminalRecord();
