@@ -534,7 +534,7 @@ private Q_SLOTS:
             list("ACC1", "", true);
             window->CustomGrid1->setRow(rowOf(number));
         };
-        const qint32 invoice = 906;
+        const qint32 invoice = 909;
         AddDatedInvoice("ACC1", invoice, 220);
         qint32 receipt = 0;
         gstrOverageReason.clear();
