@@ -9,6 +9,7 @@
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
 #include "modGrid.h"
+#include "modPaymentStatements.h"
 #include "money.h"
 #include "msgbox.h"
 #include "recordversion.h"
@@ -136,9 +137,24 @@ void frmARReceipts::CustomGrid1_DblClick()
             vbInformation, QStringLiteral("A/R Receipts"));
         return;
     }
+    if (IsGiveBackMark(CustomGrid1->TextMatrix(row, 6))) {
+        MsgBox(QStringLiteral("Row %1 is money given back of receipt %2, not a receipt: there is "
+                              "nothing of it to give back. Choose the receipt itself.")
+                   .arg(CustomGrid1->TextMatrix(row, 2).trimmed(),
+                       CustomGrid1->TextMatrix(row, 6).trimmed().section(' ', 1)),
+            vbInformation, QStringLiteral("A/R Receipts"));
+        return;
+    }
     if (frmReceivePayment* window = payments()) {
-        window->lngARReceiptNum = qint32(vb::Val(CustomGrid1->TextMatrix(row, 2)));
-        window->dblARReceiptAmount = vb::Val(CustomGrid1->TextMatrix(row, 4));
+        const qint32 receipt = qint32(vb::Val(CustomGrid1->TextMatrix(row, 2)));
+        // The receipt keeps its amount: what it stands for is that less its give-back rows.
+        qint64 standing = money::Cents(vb::Val(CustomGrid1->TextMatrix(row, 4)));
+        const QString mark = GiveBackMark(receipt);
+        for (int r = 1; r < CustomGrid1->Rows(); ++r)
+            if (CustomGrid1->TextMatrix(r, 6).trimmed() == mark)
+                standing += money::Cents(vb::Val(CustomGrid1->TextMatrix(r, 4)));
+        window->lngARReceiptNum = receipt;
+        window->dblARReceiptAmount = money::Amount(standing);
         window->strARReceiptApprovalCd = CustomGrid1->TextMatrix(row, 5);
         window->strARReceiptCC = CustomGrid1->TextMatrix(row, 7);
         window->lngARReceiptVersion = CustomGrid1->Cols() > 9

@@ -92,6 +92,8 @@ struct Receipt {
     QString reference;
     qint64 credit = 0; // the account credit it made
     qint64 version = 0; // its change count as read
+    bool giveBack = false; // a part given back of another receipt, no receipt to void
+    int giveBacks = 0; // its own give-back rows, standing
 };
 
 Receipt ReadReceipt(qint32 invoiceNum, qint32 receiptNum)
@@ -108,6 +110,8 @@ Receipt ReadReceipt(qint32 invoiceNum, qint32 receiptNum)
     r.reference = table.Value(1, 5);
     r.credit = money::CentsOf(table.Value(1, 6));
     r.version = ReadRecordVersion(table.Value(1, 7));
+    r.giveBack = IsGiveBackMark(table.Value(1, 3));
+    r.giveBacks = int(vb::Val(table.Value(1, 8)));
     return r;
 }
 
@@ -894,17 +898,26 @@ void AddSurchargeLine(qint32 invoiceNum, const QString& accountId, double amount
     InsertSurchargeLine(invoiceNum, accountId, money::Cents(amount), NextOrderNum());
 }
 
+QString GiveBackRefused(qint32 rowNum)
+{
+    return QStringLiteral("Row %1 is money given back of a receipt, not a receipt: nothing was "
+                          "voided. Choose the receipt itself.")
+        .arg(rowNum);
+}
+
 QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, double amount,
     qint32 receiptNum, const QString& claim)
 {
-    Q_UNUSED(reference);
     QStringList notes;
+    qint32 giveBackNum = 0;
     for (int round = 0; round < kRounds; ++round) {
         const Receipt receipt = ReadReceipt(invoiceNum, receiptNum);
         if (!receipt.found)
             Stop(QStringLiteral("Receipt %1 of invoice %2 does not exist; nothing was changed")
                      .arg(receiptNum)
                      .arg(invoiceNum));
+        if (receipt.giveBack)
+            Stop(GiveBackRefused(receiptNum));
         const BookingState state = DecodeBooking(receipt.booking);
         const bool mine = !claim.isEmpty() && receipt.booking == claim;
         if (state.kind == BookingState::Sale)
@@ -928,9 +941,9 @@ QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, doub
             FinishBooking(invoiceNum, receiptNum, notes);
             continue;
         }
-        // The receipt marked voided (or, given back in part, standing for the rest), the
-        // credit it made taken back first, and its trips given back, in one unit, each trip
-        // only while it holds what was read.
+        // The receipt marked voided (or, given back in part, its give-back row written, dated
+        // today: the receipt keeps its amount and date), the credit it made taken back first,
+        // and its trips given back, in one unit, each trip only while it holds what was read.
         const qint64 give = std::min(money::Cents(amount), receipt.amount);
         const qint64 creditBack = std::min(give, receipt.credit);
         const bool whole = give >= receipt.amount;
@@ -944,6 +957,9 @@ QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, doub
             trips.paid.removeIf([&line](const PaidTrip& t) { return t.orderNum == line.orderNum; });
         if (!whole)
             trips.paid << surcharges;
+        // A number of its own for the part given back (one spent if this round is refused).
+        if (!whole && giveBackNum == 0)
+            giveBackNum = NextReceiptNum();
         WriteUnit unit;
         const int gap = unit.add(BooksGapSQL(invoiceNum));
         // The receipt as read: a void or part void elsewhere since is met again next round.
@@ -953,9 +969,15 @@ QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, doub
         unit.guard(PaidTripsSQL(invoiceNum), paidTrips,
             QStringLiteral("the paid trips of invoice %1").arg(invoiceNum));
         unit.guard(whole ? VoidReceiptSQL(invoiceNum, receiptNum, claim)
-                         : PartVoidReceiptSQL(
-                             invoiceNum, receiptNum, claim, receipt.amount, give, creditBack),
+                         : ReceiptFreedSQL(invoiceNum, receiptNum, claim),
             1, QStringLiteral("receipt %1").arg(receiptNum));
+        if (whole && receipt.giveBacks > 0)
+            unit.guard(GiveBacksVoidedSQL(invoiceNum, receiptNum), receipt.giveBacks,
+                QStringLiteral("the parts given back of receipt %1").arg(receiptNum));
+        if (!whole)
+            unit.guard(GiveBackInsertSQL(invoiceNum, receiptNum, giveBackNum, give, creditBack,
+                           reference),
+                1, QStringLiteral("the part given back of receipt %1").arg(receiptNum));
         const QString creditWhy = QStringLiteral("the credit receipt %1 made").arg(receiptNum);
         if (creditBack > 0)
             unit.guard(CreditTakenBackSQL(account, creditBack), 1, creditWhy);
@@ -984,11 +1006,12 @@ QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, doub
                              .arg(receiptNum)
                              .arg(account);
             if (!whole)
-                notes << QStringLiteral("%1 of receipt %2 was given back; the receipt stands for "
-                                        "the other %3 and may be voided again.")
+                notes << QStringLiteral("%1 of receipt %2 was given back (recorded as %4); the "
+                                        "receipt stands for the other %3 and may be voided again.")
                              .arg(Money(give))
                              .arg(receiptNum)
-                             .arg(Money(receipt.amount - give));
+                             .arg(Money(receipt.amount - give))
+                             .arg(giveBackNum);
             return notes;
         }
         if (unit.outcome() == WriteUnit::Outcome::GuardFailed && unit.failedGuardWhy() == creditWhy)
@@ -1057,6 +1080,8 @@ QString ClaimReceiptForVoid(qint32 invoiceNum, qint32 receiptNum, bool cash, qin
             Stop(QStringLiteral("Receipt %1 of invoice %2 does not exist; nothing was changed")
                      .arg(receiptNum)
                      .arg(invoiceNum));
+        if (receipt.giveBack)
+            Stop(GiveBackRefused(receiptNum));
         const BookingState state = DecodeBooking(receipt.booking);
         if (state.kind == BookingState::Void || receipt.voided)
             Stop(QStringLiteral("Receipt %1 is voided already; nothing was changed")
@@ -1125,6 +1150,8 @@ QString VoidRefusal(qint32 invoiceNum, qint32 receiptNum, qint64 shownVersion)
         return QStringLiteral("Receipt %1 of invoice %2 does not exist; nothing was changed")
             .arg(receiptNum)
             .arg(invoiceNum);
+    if (receipt.giveBack)
+        return GiveBackRefused(receiptNum);
     if (receipt.voided || state.kind == BookingState::Void)
         return QStringLiteral("Receipt %1 is voided already; nothing was changed").arg(receiptNum);
     if (state.kind == BookingState::Claim)

@@ -80,11 +80,42 @@ QString ReceiptInsertSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
             SqlText(booking));
 }
 
+QString GiveBackMark(qint32 receiptNum)
+{
+    return QStringLiteral("RETURN %1").arg(receiptNum);
+}
+
+bool IsGiveBackMark(const QString& voided)
+{
+    return voided.trimmed().startsWith(QLatin1String("RETURN "));
+}
+
+namespace {
+
+// The receipt's give-back rows, standing (a whole void marks them voided with it).
+QString GiveBacksOf(qint32 invoiceNum, qint32 receiptNum)
+{
+    return QStringLiteral(" FROM ARReceipts G WHERE G.InvoiceNum = %1 AND G.Voided = ")
+               .arg(invoiceNum)
+        + SqlText(GiveBackMark(receiptNum));
+}
+
+// No give-back row is voided or claimed itself: its receipt is.
+const QLatin1String kNoGiveBack(" AND (Voided IS NULL OR Voided NOT LIKE 'RETURN %')");
+
+} // namespace
+
 QString ReceiptReadSQL(qint32 invoiceNum, qint32 receiptNum)
 {
-    return QStringLiteral(
-               "SELECT ReceiptNum, Amount, Voided, PendingBooking, ApprovalCode, CreditBooked, ")
+    // What it stands for: its amount and credit less what was given back of it.
+    const QString giveBacks = GiveBacksOf(invoiceNum, receiptNum);
+    return QStringLiteral("SELECT ReceiptNum, ROUND(Amount + IIf((SELECT Sum(G.Amount)%1) Is Null, "
+                          "0, (SELECT Sum(G.Amount)%1)), 2), Voided, PendingBooking, ApprovalCode, "
+                          "ROUND(IIf(CreditBooked Is Null, 0, CreditBooked) + IIf((SELECT "
+                          "Sum(G.CreditBooked)%1) Is Null, 0, (SELECT Sum(G.CreditBooked)%1)), 2), ")
+               .arg(giveBacks)
         + RecordVersionSql(QStringLiteral("ARReceipts"), RecordKey(receiptNum))
+        + QStringLiteral(", (SELECT Count(*)%1)").arg(giveBacks)
         + QStringLiteral(" FROM ARReceipts") + ReceiptKey(invoiceNum, receiptNum);
 }
 
@@ -214,7 +245,7 @@ QString VoidableCondition(qint32 invoiceNum, qint32 receiptNum, const QString& c
     const QString held = claim.isEmpty()
         ? QStringLiteral(" AND (PendingBooking IS NULL OR PendingBooking = '')")
         : StillHoldsCondition(claim);
-    return held + QStringLiteral(" AND (Voided IS NULL OR Voided <> 'VOIDED')")
+    return held + QStringLiteral(" AND (Voided IS NULL OR Voided <> 'VOIDED')") + kNoGiveBack
         + NoOtherHolderCondition(invoiceNum, receiptNum);
 }
 
@@ -223,7 +254,8 @@ QString ClaimReceiptSQL(qint32 invoiceNum, qint32 receiptNum, const QString& cla
     return QStringLiteral("UPDATE ARReceipts SET PendingBooking = ") + SqlText(claim)
         + ReceiptKey(invoiceNum, receiptNum)
         + QStringLiteral(" AND (PendingBooking IS NULL OR PendingBooking = '') AND (Voided IS "
-                         "NULL OR Voided <> 'VOIDED')");
+                         "NULL OR Voided <> 'VOIDED')")
+        + kNoGiveBack;
 }
 
 QString StepHolderSQL(qint32 invoiceNum, qint32 receiptNum)
@@ -460,15 +492,39 @@ QString VoidReceiptSQL(qint32 invoiceNum, qint32 receiptNum, const QString& clai
         + ReceiptKey(invoiceNum, receiptNum) + VoidableCondition(invoiceNum, receiptNum, claim);
 }
 
-QString PartVoidReceiptSQL(qint32 invoiceNum, qint32 receiptNum, const QString& claim,
-    qint64 amountRead, qint64 cents, qint64 creditCents)
+QString GiveBacksVoidedSQL(qint32 invoiceNum, qint32 receiptNum)
 {
-    return QStringLiteral("UPDATE ARReceipts SET Amount = ") + money::SqlLiteral(amountRead - cents)
-        + QStringLiteral(", CreditBooked = ROUND(IIf(CreditBooked Is Null, 0, CreditBooked) - ")
-        + money::SqlLiteral(creditCents) + QStringLiteral(", 2), PendingBooking = ''")
-        + ReceiptKey(invoiceNum, receiptNum) + QStringLiteral(" AND ")
-        + SqlStillHolds(QStringLiteral("Amount"), money::Amount(amountRead))
-        + VoidableCondition(invoiceNum, receiptNum, claim);
+    return QStringLiteral("UPDATE ARReceipts SET Voided = 'VOIDED' WHERE InvoiceNum = %1 AND "
+                          "Voided = ")
+               .arg(invoiceNum)
+        + SqlText(GiveBackMark(receiptNum));
+}
+
+QString ReceiptFreedSQL(qint32 invoiceNum, qint32 receiptNum, const QString& claim)
+{
+    return QStringLiteral("UPDATE ARReceipts SET PendingBooking = ''")
+        + ReceiptKey(invoiceNum, receiptNum) + VoidableCondition(invoiceNum, receiptNum, claim);
+}
+
+QString GiveBackInsertSQL(qint32 invoiceNum, qint32 receiptNum, qint32 giveBackNum,
+    qint64 cents, qint64 creditCents, const QString& reference)
+{
+    // Dated the day it was given back, its card as the receipt's (sealed as stored).
+    const QString approval = reference.trimmed().isEmpty() ? QStringLiteral("ApprovalCode")
+                                                           : SqlText(reference);
+    return QStringLiteral("INSERT INTO ARReceipts (InvoiceNum, ReceiptNum, ReceiptDate, Amount, "
+                          "ApprovalCode, Voided, CreditCardNumber, CreditCardExpiryMMYY, "
+                          "PendingBooking, CreditBooked) SELECT InvoiceNum, %1, %2, 0 - %3, %4, ")
+               .arg(giveBackNum)
+               .arg(SqlDateText(Today()), money::SqlLiteral(cents), approval)
+        + SqlText(GiveBackMark(receiptNum))
+        + QStringLiteral(", CreditCardNumber, CreditCardExpiryMMYY, '', 0 - %1 FROM ARReceipts")
+              .arg(money::SqlLiteral(creditCents))
+        + ReceiptKey(invoiceNum, receiptNum)
+        + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ARReceipts G WHERE G.InvoiceNum = %1 AND "
+                         "G.ReceiptNum = %2)")
+              .arg(invoiceNum)
+              .arg(giveBackNum);
 }
 
 QString ReceiptCreditSQL(qint32 invoiceNum, qint32 receiptNum, qint64 cents)

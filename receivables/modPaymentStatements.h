@@ -15,8 +15,14 @@
 QString ReceiptInsertSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
     const QString& reference, const QString& cardText, const QString& expiryText,
     const QString& booking);
+// A part given back of a receipt is a row of its own, dated the day it was given back:
+// the amount and credit given back, negative, and in Voided the receipt's mark
+// ("RETURN 1001"). The receipt itself keeps its amount and date; it stands for the rest.
+QString GiveBackMark(qint32 receiptNum);
+bool IsGiveBackMark(const QString& voided);
 // The receipt as a booking reads it: ReceiptNum, Amount, Voided, PendingBooking,
-// ApprovalCode, CreditBooked (the account credit it made) and its change count.
+// ApprovalCode, CreditBooked (the account credit it made), its change count and the count of
+// its give-back rows; the amount and credit less what was given back of it.
 QString ReceiptReadSQL(qint32 invoiceNum, qint32 receiptNum);
 
 // The invoice's card sales recorded before the processor was asked and not answered since
@@ -125,10 +131,15 @@ QString ReceiptInsertOnceSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount
 QString CreditAddSQL(const QString& accountId, qint64 cents);
 // Marks the receipt voided while it is voidable (VoidableCondition).
 QString VoidReceiptSQL(qint32 invoiceNum, qint32 receiptNum, const QString& claim);
-// A void of part of the receipt: it stands for the rest (amount as read less cents, its
-// credit less creditCents), free again, while it is voidable and holds the amount read.
-QString PartVoidReceiptSQL(qint32 invoiceNum, qint32 receiptNum, const QString& claim,
-    qint64 amountRead, qint64 cents, qint64 creditCents);
+// A whole void takes the receipt's give-back rows with it.
+QString GiveBacksVoidedSQL(qint32 invoiceNum, qint32 receiptNum);
+// A void of part of the receipt: the receipt free again (its claim given back), unchanged
+// otherwise, while it is voidable; the part given back written as its give-back row,
+// numbered giveBackNum (cents and creditCents of it given back; reference its approval,
+// else the receipt's).
+QString ReceiptFreedSQL(qint32 invoiceNum, qint32 receiptNum, const QString& claim);
+QString GiveBackInsertSQL(qint32 invoiceNum, qint32 receiptNum, qint32 giveBackNum,
+    qint64 cents, qint64 creditCents, const QString& reference);
 // The credit the receipt made, stored with it.
 QString ReceiptCreditSQL(qint32 invoiceNum, qint32 receiptNum, qint64 cents);
 // Takes cents off the account's credit only while it holds them (a void of a receipt whose

@@ -334,10 +334,16 @@ private Q_SLOTS:
         // Part of a receipt given back leaves it standing for the rest.
         const double left = payments[voided] - amount;
         QCOMPARE(Value(receiptSql.arg(receipts[voided])), left > 0 ? " " : "VOIDED");
-        if (left > 0)
+        // The receipt keeps its amount; what was given back is a row of its own against it.
+        if (left > 0) {
             QCOMPARE(Value(QString("SELECT Amount FROM ARReceipts WHERE ReceiptNum = %1")
                                .arg(receipts[voided])),
+                QString::number(payments[voided]));
+            QCOMPARE(Value(QString("SELECT Sum(Amount) FROM ARReceipts WHERE ReceiptNum = %1 OR "
+                                   "Voided = 'RETURN %1'")
+                               .arg(receipts[voided])),
                 QString::number(left));
+        }
         for (int i = 0; i < receipts.size(); ++i)
             if (i != voided)
                 QCOMPARE(Value(receiptSql.arg(receipts[i])), " ");

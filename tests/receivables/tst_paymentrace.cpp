@@ -9,6 +9,8 @@
 #include "recordversion.h"
 #include "modInvoices.h"
 #include "modNextNum.h"
+#include "modOnlineReports.h"
+#include "modDateFunctions.h"
 #include "money.h"
 #include "stationprocess.h"
 #include "testenv.h"
@@ -135,6 +137,35 @@ class TestPaymentRace : public QObject {
         qint32 receipt = 0;
         ApplyInvoicePayment(invoice, "APP", amount, receipt, " ", " ");
         return receipt;
+    }
+
+    // What a receipt stands for: its amount less the rows of what was given back of it.
+    double Standing(qint32 invoice, qint32 receipt) const
+    {
+        return Number(QString("SELECT Sum(Amount) FROM ARReceipts WHERE InvoiceNum = %1 AND "
+                              "(ReceiptNum = %2 OR Voided = 'RETURN %2')")
+                          .arg(invoice)
+                          .arg(receipt));
+    }
+
+    // The Financial Snapshot's receipts figure of each month of the year, as its page shows it.
+    QStringList SnapshotReceipts(int year) const
+    {
+        const QString signed_ = SignedReportAddress(
+            SnapshotReportPage(QString::number(year), "English"), gstrCompanyID);
+        const QString body = QString::fromLatin1(
+            service.get(("/Kp/t4v3113qu0rv1k0n11n3/" + signed_).toLatin1()).body);
+        QStringList figures;
+        static const QRegularExpression row("<td>(\\d\\d)</td>((?:<td align=\"right\">[^<]*</td>){5})");
+        static const QRegularExpression cell("<td align=\"right\">([^<]*)</td>");
+        for (auto m = row.globalMatch(body); m.hasNext();) {
+            const auto month = m.next();
+            QStringList cells;
+            for (auto c = cell.globalMatch(month.captured(2)); c.hasNext();)
+                cells << c.next().captured(1);
+            figures << cells.value(3);
+        }
+        return figures;
     }
 
     // What the invoice's trips and the account hold against what its standing receipts
@@ -449,11 +480,18 @@ private Q_SLOTS:
         checkBooks(invoice, account, "after the first void");
         checkBookedOnce(invoice, account, "after the first void");
         if (voided < 100) {
-            QCOMPARE(Row(receiptRow), (QStringList { QString::number(100 - voided), " " }));
+            // The receipt keeps its amount; what was given back is a row of its own.
+            QCOMPARE(Row(receiptRow), (QStringList { "100", " " }));
+            QVERIFY(Same(Standing(invoice, receipt), 100 - voided));
             first.send(QString("void %1 %2 %3").arg(invoice).arg(receipt).arg(100 - voided));
             QCOMPARE(first.answer(), "ok " + QString::number(receipt));
         }
         QCOMPARE(Row(receiptRow).value(1), "VOIDED");
+        // Voided whole, it takes the rows of what was given back of it along.
+        QCOMPARE(Value(QString("SELECT Count(*) FROM ARReceipts WHERE InvoiceNum = %1 AND Voided "
+                               "<> 'VOIDED'")
+                           .arg(invoice)),
+            "0");
         QVERIFY(Same(vb::Val(Credit(account)), 0));
         QVERIFY(Same(Number(tripsPaid), 0));
         checkBookedOnce(invoice, account, "voided");
@@ -487,6 +525,79 @@ private Q_SLOTS:
             82.58));
     }
 
+    // 220.00 received in cash on 31 March, 50.00 of it given back on 2 April, the service
+    // killed after it ran each request of the claim and the void: the receipt keeps its
+    // 220.00 and its date; what was given back is a row of its own, dated 2 April; the
+    // Snapshot counts 220.00 in March and the 50.00 given back in April (a closed March stays
+    // as it was); the books hold at every round, and sent again the void is made once.
+    void cashPartVoidIsItsOwnDatedRow()
+    {
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        const auto clock = qScopeGuard([] { SetClock({}); });
+        QString account, claim;
+        qint32 invoice = 0, receipt = 0, year = 0;
+        const auto day = [&](int month, int d) {
+            SetClock([=] { return QDateTime(QDate(year, month, d), QTime(10, 0)); });
+        };
+        const auto voidPart = [&] {
+            day(4, 2);
+            if (claim.isEmpty())
+                claim = ClaimReceiptForVoid(invoice, receipt, true, -1);
+            VoidInvoicePayment(invoice, "Cash", 50, receipt, claim);
+        };
+        const int rounds = EveryRequest(proxy, service, FaultProxy::Point::ReplyLost,
+            gstrCompanyID, {},
+            [&](int k) {
+                account.clear();
+                claim.clear();
+                proxy.disarm();
+                year = 2000 + k; // a year of its own, so the Snapshot shows this round alone
+                day(3, 31);
+                invoice = makeInvoice({ 220 }, account);
+                receipt = pay(invoice, 220);
+                proxy.failAt(k, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID);
+                try {
+                    voidPart();
+                } catch (const VbError&) {
+                }
+            },
+            [&](int k) {
+                const QString round = QString("round %1").arg(k);
+                checkBooks(invoice, account, round);
+                const QString faults = InvoiceBooksFaults(invoice, account);
+                QVERIFY2(faults.isEmpty(), qPrintable(round + ": " + faults));
+                const double standing = Standing(invoice, receipt);
+                QVERIFY2(Same(standing, 220) || Same(standing, 170),
+                    qPrintable(round + QString(": %1").arg(standing)));
+                if (Same(standing, 220))
+                    voidPart();
+                QCOMPARE(Row(QString("SELECT Amount, ReceiptDate, Voided, PendingBooking FROM "
+                                     "ARReceipts WHERE ReceiptNum = %1")
+                                 .arg(receipt)),
+                    (QStringList { "220", "3/31/" + QString::number(year), " ", "" }));
+                const QString givenBack = QString(" FROM ARReceipts WHERE InvoiceNum = %1 AND "
+                                                  "Voided = 'RETURN %2'")
+                                              .arg(invoice)
+                                              .arg(receipt);
+                QCOMPARE(Column("SELECT Amount" + givenBack), (QStringList { "-50" }));
+                QCOMPARE(Column("SELECT ReceiptDate" + givenBack),
+                    (QStringList { "4/2/" + QString::number(year) }));
+                QVERIFY(Same(Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE "
+                                            "InvoiceNum = %1")
+                                        .arg(invoice)),
+                    170));
+                QVERIFY2(InvoiceBooksFaults(invoice, account).isEmpty(),
+                    qPrintable(round + ": " + InvoiceBooksFaults(invoice, account)));
+                checkBooks(invoice, account, round + ", sent again");
+                const QStringList months = SnapshotReceipts(year);
+                QCOMPARE(months.size(), 12);
+                QCOMPARE(months.value(2), "220.00");
+                QCOMPARE(months.value(3), "-50.00");
+            });
+        QVERIFY2(rounds >= 4, qPrintable(QString::number(rounds)));
+    }
+
     // The service killed after it ran each request of a part void of an overpaid receipt
     // (its reply lost): the void stands whole or not at all, and sent again it is made once.
     void partVoidKilledAtEveryRequest()
@@ -511,14 +622,14 @@ private Q_SLOTS:
             [&](int k) {
                 const QString round = QString("round %1").arg(k);
                 checkBooks(invoice, account, round);
-                const double standing = Number(
-                    QString("SELECT Amount FROM ARReceipts WHERE ReceiptNum = %1").arg(receipt));
+                const double standing = Standing(invoice, receipt);
                 QVERIFY2(Same(standing, 100) || Same(standing, 80), qPrintable(round));
                 if (Same(standing, 100))
                     VoidInvoicePayment(invoice, "VOID", 20, receipt);
+                QVERIFY(Same(Standing(invoice, receipt), 80));
                 QVERIFY(Same(Number(QString("SELECT Amount FROM ARReceipts WHERE ReceiptNum = %1")
                                         .arg(receipt)),
-                    80));
+                    100));
                 QVERIFY(Same(vb::Val(Credit(account)), 0));
                 checkBooks(invoice, account, round + ", sent again");
             });

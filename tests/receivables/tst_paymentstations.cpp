@@ -571,6 +571,9 @@ private Q_SLOTS:
         RunAsOperator(service,
             "CREATE TRIGGER refused_void BEFORE UPDATE ON ARReceipts WHEN NEW.Voided = 'VOIDED' "
             "OR NEW.Amount <> OLD.Amount BEGIN SELECT RAISE(ABORT, 'voids closed'); END");
+        RunAsOperator(service,
+            "CREATE TRIGGER refused_giveback BEFORE INSERT ON ARReceipts WHEN NEW.Voided LIKE "
+            "'RETURN %' BEGIN SELECT RAISE(ABORT, 'voids closed'); END");
         msgbox::ClearShown();
         for (int i = 0; i < 2; ++i)
             msgbox::QueueAnswer(vbOK);
@@ -578,6 +581,7 @@ private Q_SLOTS:
         QCOMPARE(CardVoidThroughTheWindow(invoice, receipt, typed),
             QString(typed.isEmpty() ? "XCVoid" : "XCReturn"));
         RunAsOperator(service, "DROP TRIGGER refused_void");
+        RunAsOperator(service, "DROP TRIGGER refused_giveback");
         const QString told = msgbox::ShownPrompts().join(" | ");
         QVERIFY2(told.contains("The card was given back") && told.contains("voids closed"),
             qPrintable(told));
@@ -1123,7 +1127,9 @@ private Q_SLOTS:
         QVERIFY2(told.contains("was changed on another station since the receipts list was "
                                "shown; it stands now for 30.00"),
             qPrintable(told));
-        QCOMPARE(Number(QString("SELECT Amount FROM ARReceipts WHERE ReceiptNum = %1").arg(receipt)),
+        QCOMPARE(Number(QString("SELECT Sum(Amount) FROM ARReceipts WHERE ReceiptNum = %1 OR "
+                                "Voided = 'RETURN %1'")
+                            .arg(receipt)),
             30.0);
         QVERIFY(Value(QString("SELECT Voided FROM ARReceipts WHERE ReceiptNum = %1").arg(receipt))
             != "VOIDED");

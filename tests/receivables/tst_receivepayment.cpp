@@ -534,6 +534,80 @@ private Q_SLOTS:
         QCOMPARE(vb::Val(Value("SELECT AmtPaid FROM Invoices WHERE InvoiceNum = 905")), 30.0);
     }
 
+    // 220.00 in cash, 50.00 of it given back: the receipts list shows the receipt as it was
+    // taken and the 50.00 as a row of its own; the row given back is no receipt to void, and
+    // the receipt's next Cash Void offers the 170.00 it stands for, taking the row along.
+    void cashPartVoidShowsItsOwnRow()
+    {
+        // Paid in full, the invoice is chosen among the paid ones too.
+        const auto paidToo = [this](qint32 number) {
+            list("ACC1", "", true);
+            window->CustomGrid1->setRow(rowOf(number));
+        };
+        const qint32 invoice = 909;
+        AddDatedInvoice("ACC1", invoice, 220);
+        qint32 receipt = 0;
+        gstrOverageReason.clear();
+        ApplyInvoicePayment(invoice, "Cash", 220.0, receipt, " ", " ");
+        paidToo(invoice);
+        chooseReceipt(receipt);
+        terminal = TerminalRecord();
+        terminal.payAmount = 50;
+        msgbox::ClearShown();
+        window->ProcessPaymentAction("CASHVOID");
+        QCOMPARE(terminal.amount, "220.00");
+        const QString givenBack
+            = Value(QString("SELECT ReceiptNum FROM ARReceipts WHERE InvoiceNum = %1 AND "
+                            "ReceiptNum <> %2")
+                        .arg(invoice)
+                        .arg(receipt));
+        QVERIFY2(givenBack.toInt() > receipt, qPrintable(givenBack));
+
+        paidToo(invoice);
+        QMap<QString, QStringList> shown;
+        bool stayedOpen = false;
+        OnNextModal([&](QDialog* dialog) {
+            auto* grid = dialog->findChild<Tessalin*>("CustomGrid1");
+            for (int r = 1; r < grid->Rows(); ++r)
+                shown[grid->TextMatrix(r, 2)]
+                    = { grid->TextMatrix(r, 3), grid->TextMatrix(r, 4), grid->TextMatrix(r, 6) };
+            for (int r = 1; r < grid->Rows(); ++r)
+                if (grid->TextMatrix(r, 2) == givenBack) {
+                    grid->setRow(r);
+                    emit grid->DblClick();
+                }
+            stayedOpen = dialog->isVisible();
+            SaveWindowScreen(dialog, "receipts-givenback");
+            dialog->reject();
+        });
+        terminal = TerminalRecord();
+        window->ProcessPaymentAction("CASHVOID");
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.value(QString::number(receipt)).value(1), "220.00");
+        QCOMPARE(shown.value(QString::number(receipt)).value(2), " ");
+        // Given back today, the day it was taken here.
+        QVERIFY(!shown.value(QString::number(receipt)).value(0).isEmpty());
+        QCOMPARE(shown.value(givenBack),
+            (QStringList { shown.value(QString::number(receipt)).value(0), "-50.00",
+                "RETURN " + QString::number(receipt) }));
+        QVERIFY(stayedOpen);
+        QCOMPARE(terminal.openings, 0);
+        QVERIFY2(msgbox::ShownPrompts().join(' ').contains("is money given back of receipt"),
+            qPrintable(msgbox::ShownPrompts().join(' ')));
+
+        paidToo(invoice);
+        chooseReceipt(receipt);
+        terminal = TerminalRecord();
+        terminal.payAmount = 220;
+        window->ProcessPaymentAction("CASHVOID");
+        QCOMPARE(terminal.amount, "170.00");
+        QCOMPARE(Column(QString("SELECT Voided FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice)),
+            (QStringList { "VOIDED", "VOIDED" }));
+        QCOMPARE(vb::Val(Value(QString("SELECT AmtPaid FROM Invoices WHERE InvoiceNum = %1")
+                                   .arg(invoice))),
+            0.0);
+    }
+
     // A void gives back only a receipt of its own kind, for that receipt's amount; the
     // other kind is refused before the terminal opens.
     void voidOfItsOwnKind_data()

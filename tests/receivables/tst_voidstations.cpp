@@ -147,8 +147,8 @@ private Q_SLOTS:
                 // the processor never did, as its clerk would.
                 FinishCardWork(invoice, StationCardCheck());
                 const double left = paymentstations::Number(
-                    QString("SELECT Amount FROM ARReceipts WHERE ReceiptNum = %1 AND Voided <> "
-                            "'VOIDED'")
+                    QString("SELECT Sum(Amount) FROM ARReceipts WHERE (ReceiptNum = %1 OR Voided = "
+                            "'RETURN %1') AND Voided <> 'VOIDED'")
                         .arg(given));
                 if (qAbs(left - charged) < 0.005) {
                     msgbox::ClearShown();
@@ -162,8 +162,8 @@ private Q_SLOTS:
                 QVERIFY2(answer.startsWith("calls " + calls + " |"), qPrintable(answer));
             }
             where += "; there: " + answer;
-            QCOMPARE(paymentstations::Number(QString("SELECT Amount FROM ARReceipts WHERE ReceiptNum = %1 AND "
-                                    "Voided <> 'VOIDED'")
+            QCOMPARE(paymentstations::Number(QString("SELECT Sum(Amount) FROM ARReceipts WHERE (ReceiptNum = %1 "
+                                    "OR Voided = 'RETURN %1') AND Voided <> 'VOIDED'")
                                 .arg(given)),
                 standing);
             QCOMPARE(paymentstations::Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1")
