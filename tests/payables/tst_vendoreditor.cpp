@@ -521,6 +521,7 @@ private Q_SLOTS:
             qPrintable(msgbox::ShownPrompts().join(" | ")));
         QCOMPARE(vb::Val(editor.txtContactInfo[7]->text()), 35.0);
         QCOMPARE(editor.txtContactInfo[5]->text(), QString("905-555-0177"));
+        SaveBoxScreen(&editor, "vendoreditor-keptelsewhere");
         msgbox::ClearShown();
         editor.cmdOK_Click();
         QCOMPARE(msgbox::ShownPrompts(), QStringList());
@@ -557,6 +558,7 @@ private Q_SLOTS:
         QVERIFY2(told.contains("it is not known whether") && !told.contains("not saved")
                 && !told.contains("could not"),
             qPrintable(told));
+        SaveBoxScreen(&editor, "vendoreditor-notknown-" + QString(lost).replace(' ', '-'));
         if (lost == "UPDATE VendorMaster")
             return;
         QVERIFY2(told.startsWith("The driver was saved."), qPrintable(told));
