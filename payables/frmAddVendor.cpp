@@ -381,29 +381,31 @@ void frmAddVendor::cmdOK_Click()
     }
     if (!saved.written()) {
         // A save whose answer was lost is not known to be saved: its words say so alone.
-        MsgBox(saved.notKnown() ? saved.told
-                                : QStringLiteral("The driver or vendor was not saved.\n\n") + saved.told,
+        MsgBox(saved.notKnown()
+                ? saved.told
+                : QStringLiteral("The driver or vendor was not saved.\n\n") + saved.told,
             vbOKOnly | vbExclamation, MessageText(21));
         return;
     }
     m_newRecord = false;
 
     const QString newName = DriverName(record.FirstName, record.LastName);
-    const WriteTold renamed = !vb::Trim(m_heldName).isEmpty() && m_heldName != newName
-        ? RenameDriverID(m_heldName, newName)
-        : WriteTold { WriteUnit::Outcome::Done, {} };
-    if (renamed.notKnown()) {
-        MsgBox(QStringLiteral("The driver was saved. ") + renamed.told, vbOKOnly | vbExclamation,
-            MessageText(21));
-        return;
-    }
-    if (!renamed.written()) {
-        // The row is saved; OK again retries the rename, which finds only what is left.
-        MsgBox(QStringLiteral("The driver was saved, but the trips and reservations of \"%1\" "
-                              "could not all be changed to \"%2\".\n\n%3\n\nPress OK to try again.")
-                   .arg(m_heldName, newName, renamed.told),
-            vbOKOnly | vbExclamation, MessageText(21));
-        return;
+    if (!vb::Trim(m_heldName).isEmpty() && m_heldName != newName) {
+        const WriteTold renamed = RenameDriverID(m_heldName, newName);
+        if (renamed.notKnown()) {
+            MsgBox(QStringLiteral("The driver was saved. ") + renamed.told,
+                vbOKOnly | vbExclamation, MessageText(21));
+            return;
+        }
+        if (!renamed.written()) {
+            // The row is saved; OK again retries the rename, which finds only what is left.
+            MsgBox(QStringLiteral("The driver was saved, but the trips and reservations of "
+                                  "\"%1\" could not all be changed to \"%2\".\n\n%3\n\nPress OK "
+                                  "to try again.")
+                       .arg(m_heldName, newName, renamed.told),
+                vbOKOnly | vbExclamation, MessageText(21));
+            return;
+        }
     }
     accept();
 }

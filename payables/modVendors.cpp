@@ -320,8 +320,7 @@ LostSave VendorLostSave(const QString& id, const QStringList& loaded)
         VendorCells, kVendorVersionColumn);
 }
 
-WriteTold WriteVendorRecord(
-    VendorRecord& record, bool newRecord, qint64* version, VendorLost* lost)
+WriteTold WriteVendorRecord(VendorRecord& record, bool newRecord, qint64* version, VendorLost* lost)
 {
     if (lost)
         *lost = VendorLost::None;
@@ -338,7 +337,8 @@ WriteTold WriteVendorRecord(
                 record.VendorID = QString::number(NextVendorNum());
                 rows = RowsOfId(record.VendorID);
                 if (!rows)
-                    return VendorNotWritten(WriteUnit::Outcome::NotApplied, OnlineFailureSentence());
+                    return VendorNotWritten(
+                        WriteUnit::Outcome::NotApplied, OnlineFailureSentence());
             }
         } catch (const VbError& e) {
             return VendorNotWritten(WriteUnit::Outcome::NotApplied, e.displayText());
@@ -356,12 +356,13 @@ WriteTold WriteVendorRecord(
             if (lost)
                 *lost = VendorLost::Deleted;
             return VendorNotWritten(WriteUnit::Outcome::GuardFailed,
-                LostSaveQuestion(QStringLiteral("Driver or vendor %1").arg(record.VendorID), {}, true));
+                LostSaveQuestion(
+                    QStringLiteral("Driver or vendor %1").arg(record.VendorID), {}, true));
         }
         if (!newRecord)
             return VendorNotWritten(WriteUnit::Outcome::GuardFailed,
-                TakenElsewhereText(QStringLiteral("The driver or vendor"), record.VendorID,
-                    SaveOverNextText()));
+                TakenElsewhereText(
+                    QStringLiteral("The driver or vendor"), record.VendorID, SaveOverNextText()));
         // Another station stored a driver under this id a moment ago: the next number.
         rows = 1.0;
     }

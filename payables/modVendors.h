@@ -96,8 +96,8 @@ std::optional<QString> VendorTypeName(const QString& code);
 // one saved or deleted on another station since is not written, *lost says which.
 // Written, not written (why), or not known when the save's answer was lost.
 enum class VendorLost { None, Changed, Deleted };
-WriteTold WriteVendorRecord(VendorRecord& record, bool newRecord, qint64* version = nullptr,
-    VendorLost* lost = nullptr);
+WriteTold WriteVendorRecord(
+    VendorRecord& record, bool newRecord, qint64* version = nullptr, VendorLost* lost = nullptr);
 // What the editor compares of a row of GetVendor: the fields it shows, in one order.
 QStringList VendorCells(const QueryResult& row);
 // After VendorLost::Changed: the record read again, told against the cells the editor loaded.

@@ -64,8 +64,9 @@ void AddDriver(const QString& id, const QString& first, const QString& last,
 
 // The other station: this test program started with "--station host company". "save <id>
 // <company> <dir>" waits for <dir>/go, opens the vendor in its editor, types the company
-// and saves ("commission <id> <percent> <dir>" the commission); "delete <id> <dir>" deletes the vendor as the vendor list does. Each writes
-// <dir>/done and answers "saved" or "deleted", or "refused <what it was told>".
+// and saves ("commission <id> <percent> <dir>" the commission); "delete <id> <dir>" deletes the
+// vendor as the vendor list does. Each writes <dir>/done and answers "saved" or "deleted", or
+// "refused <what it was told>".
 int RunVendorStation(const QString& host, const QString& company)
 {
     StartPayablesStation(host, company);
@@ -80,7 +81,8 @@ int RunVendorStation(const QString& host, const QString& company)
             gstrEditVendorID = id;
             frmAddVendor editor;
             editor.show();
-            (w.value(0) == "save" ? editor.txtCompany : editor.txtContactInfo[7])->setText(w.value(2));
+            (w.value(0) == "save" ? editor.txtCompany : editor.txtContactInfo[7])
+                ->setText(w.value(2));
             editor.cmdOK_Click();
             answer = editor.result() == QDialog::Accepted
                 ? QString("saved")

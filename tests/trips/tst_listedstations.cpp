@@ -24,7 +24,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTimer>
-
 #include <memory>
 
 namespace {

@@ -13,12 +13,12 @@
 #include "tripselection.h"
 #include "vbruntime.h"
 
-#include <QRegularExpression>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStatusBar>
 
@@ -565,7 +565,8 @@ private slots:
             QVERIFY2(number > 0, qPrintable(error));
         }
         const auto unselect = qScopeGuard([] { TripListSelection::selectedTripText = nullptr; });
-        const QString paid = QString("SELECT AmtPaid, AmtOutstanding FROM Invoices WHERE OrderNum = %1");
+        const QString paid
+            = QString("SELECT AmtPaid, AmtOutstanding FROM Invoices WHERE OrderNum = %1");
         const QStringList before = FirstRowCells(paid.arg(number));
         const int trips = TripCount();
         frmEdit w;

@@ -1,11 +1,11 @@
 #include "bookscheck.h"
 #include "boxscreen.h"
 #include "faultproxy.h"
-#include "killedsave.h"
+#include "flexgrid.h"
 #include "frmDataEntry.h"
 #include "frmEdit.h"
-#include "flexgrid.h"
 #include "installation.h"
+#include "killedsave.h"
 #include "modInvoices.h"
 #include "modReservations.h"
 #include "msgbox.h"
@@ -18,7 +18,6 @@
 #include "vbruntime.h"
 
 #include <QLineEdit>
-
 #include <memory>
 
 namespace {
@@ -55,7 +54,8 @@ int RunTripStation(const QString& host, const QString& company)
         }
         kept->txtNotes->setText(what);
         kept->txtFrom->setText(what + " from");
-        kept->txtAmtPaid->setText(QString::number(vb::Val(paidOpened) + (line.startsWith("note ") ? 0 : 10)));
+        kept->txtAmtPaid->setText(
+            QString::number(vb::Val(paidOpened) + (line.startsWith("note ") ? 0 : 10)));
         kept->cmdEdit_Click();
         return msgbox::Shown().isEmpty() && !kept->isVisible()
             ? QString("saved")
