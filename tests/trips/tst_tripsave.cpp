@@ -1,3 +1,4 @@
+#include "bookscheck.h"
 #include "boxscreen.h"
 #include "discardcheck.h"
 #include "formcontrols.h"
@@ -595,6 +596,12 @@ private slots:
         for (const QString& prompt : msgbox::ShownPrompts())
             QVERIFY2(!prompt.contains("Receive Payments"), qPrintable(prompt));
         QCOMPARE(TripCount(), stored ? trips : trips + 1);
+        // Invoiced as saved, its invoice holds in the books: nothing paid without a receipt.
+        const QString trip = stored ? QString::number(number) : QString("(SELECT Max(OrderNum) FROM Invoices)");
+        TripExec("UPDATE Invoices SET InvoiceNum = 4900 WHERE OrderNum = " + trip);
+        const auto uninvoice = qScopeGuard([] { TripExec("UPDATE Invoices SET InvoiceNum = 0 WHERE InvoiceNum = 4900"); });
+        for (const QString& fault : books::ReceiptsAgainstTrips())
+            QVERIFY2(!fault.startsWith("invoice 4900:") && !fault.startsWith("the books"), qPrintable(fault));
     }
 
     void retainedDate()
