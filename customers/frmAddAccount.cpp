@@ -367,45 +367,24 @@ bool frmAddAccount::FillFromAccount()
     txtContactInfo[15]->setText(vb::CStr(vb::Val(row(1, 19))));
     m_loadedCells = AccountCells(row);
     m_version = KeyedVersion { QStringLiteral("Accounts"), gstrAccountID, ReadRecordVersion(row(1, 28)) };
-    m_loadedBoxes = BoxValues();
+    m_loadedBoxes = FormBoxValues(this);
     return true;
-}
-
-QHash<QWidget*, QString> frmAddAccount::BoxValues() const
-{
-    QHash<QWidget*, QString> values;
-    for (QLineEdit* box : findChildren<QLineEdit*>())
-        if (!box->objectName().isEmpty() && !qobject_cast<QComboBox*>(box->parentWidget()))
-            values.insert(box, box->text());
-    for (QCheckBox* box : findChildren<QCheckBox*>())
-        if (!box->objectName().isEmpty())
-            values.insert(box, QString::number(int(box->checkState())));
-    for (QComboBox* box : findChildren<QComboBox*>())
-        if (!box->objectName().isEmpty())
-            values.insert(box, box->currentText());
-    return values;
 }
 
 void frmAddAccount::KeepTypedOverStored()
 {
-    const QHash<QWidget*, QString> typed = BoxValues();
-    const QHash<QWidget*, QString> loaded = m_loadedBoxes;
+    const BoxValues typed = FormBoxValues(this);
+    const BoxValues loaded = m_loadedBoxes;
     const double creditChange = vb::Val(txtAccountCredit->text()) - vb::Val(m_loadedCredit);
     if (!FillFromAccount())
         return;
     // The stored record in every box, then what this clerk changed put back on it; the
     // credit as the change typed, on the credit stored now.
-    for (auto it = typed.cbegin(); it != typed.cend(); ++it) {
-        if (it.value() == loaded.value(it.key()))
-            continue;
-        if (it.key() == txtAccountCredit)
+    for (QWidget* box : ChangedBoxes(typed, loaded)) {
+        if (box == txtAccountCredit)
             txtAccountCredit->setText(money::FormattedWithZero(vb::Val(m_loadedCredit) + creditChange));
-        else if (auto* line = qobject_cast<QLineEdit*>(it.key()))
-            line->setText(it.value());
-        else if (auto* check = qobject_cast<QCheckBox*>(it.key()))
-            check->setCheckState(Qt::CheckState(it.value().toInt()));
-        else if (auto* combo = qobject_cast<QComboBox*>(it.key()))
-            combo->setCurrentText(it.value());
+        else
+            SetBoxValue(box, typed.value(box));
     }
 }
 

@@ -4,6 +4,7 @@
 // with gstrAccountEditMode "A" (add; pre-filled from the reservation lngReservationNum
 // when that is not 0) or "U" (edit gstrAccountID). After a successful add gstrAccountID
 // holds the new id; Cancel empties it.
+#include "boxvalues.h"
 #include "keyedsave.h"
 #include "queryresult.h"
 
@@ -123,8 +124,6 @@ private:
     void Form_Load();
     void OpeningInitialisation();
     bool FillFromAccount();
-    // Every named box's value (a text, a tick, a choice).
-    QHash<QWidget*, QString> BoxValues() const;
     // After No to a save that lost: the record as stored now, the clerk's own changes on it.
     void KeepTypedOverStored();
     void FillFromReservation();
@@ -177,5 +176,5 @@ private:
     QStringList m_addedPassengers;
     QStringList m_addedEmails;
     bool m_saved = false;
-    QHash<QWidget*, QString> m_loadedBoxes; // BoxValues() as the account was loaded
+    BoxValues m_loadedBoxes; // FormBoxValues as the account was loaded
 };

@@ -363,9 +363,8 @@ void frmAddVendor::cmdOK_Click()
     if (!CheckPermitDates(badDates))
         return;
 
-    QString error;
     VendorLost lost = VendorLost::None;
-    const bool written = WriteVendorRecord(record, m_newRecord, &error, &m_version, &lost);
+    const WriteTold saved = WriteVendorRecord(record, m_newRecord, &m_version, &lost);
     txtAccountID->setText(record.VendorID);
     if (lost == VendorLost::Changed) {
         // Saved on another station since it was opened: the clerk loads it or keeps typing.
@@ -373,26 +372,40 @@ void frmAddVendor::cmdOK_Click()
         if (LoadStoredAfterLostSave(VendorLostSave(record.VendorID, m_loadedCells), &version)) {
             if (LoadRecord(record.VendorID))
                 DiscardGuard::MarkSaved(this);
-        } else
+        } else {
+            // No: the other station's values stay in the boxes this clerk did not change.
             m_version = version.loaded;
+            KeepTypedOverStored(record.VendorID);
+        }
         return;
     }
-    if (!written) {
-        MsgBox(QStringLiteral("The driver or vendor was not saved.\n\n") + error,
+    if (!saved.written()) {
+        // A save whose answer was lost is not known to be saved: its words say so alone.
+        MsgBox(saved.notKnown()
+                ? saved.told
+                : QStringLiteral("The driver or vendor was not saved.\n\n") + saved.told,
             vbOKOnly | vbExclamation, MessageText(21));
         return;
     }
     m_newRecord = false;
 
     const QString newName = DriverName(record.FirstName, record.LastName);
-    if (!vb::Trim(m_heldName).isEmpty() && m_heldName != newName
-        && !RenameDriverID(m_heldName, newName)) {
-        // The row is saved; OK again retries the rename, which finds only what is left.
-        MsgBox(QStringLiteral("The driver was saved, but the trips and reservations of \"%1\" "
-                              "could not all be changed to \"%2\".\n\n%3\n\nPress OK to try again.")
-                   .arg(m_heldName, newName, LastOnlineError()),
-            vbOKOnly | vbExclamation, MessageText(21));
-        return;
+    if (!vb::Trim(m_heldName).isEmpty() && m_heldName != newName) {
+        const WriteTold renamed = RenameDriverID(m_heldName, newName);
+        if (renamed.notKnown()) {
+            MsgBox(QStringLiteral("The driver was saved. ") + renamed.told,
+                vbOKOnly | vbExclamation, MessageText(21));
+            return;
+        }
+        if (!renamed.written()) {
+            // The row is saved; OK again retries the rename, which finds only what is left.
+            MsgBox(QStringLiteral("The driver was saved, but the trips and reservations of "
+                                  "\"%1\" could not all be changed to \"%2\".\n\n%3\n\nPress OK "
+                                  "to try again.")
+                       .arg(m_heldName, newName, renamed.told),
+                vbOKOnly | vbExclamation, MessageText(21));
+            return;
+        }
     }
     accept();
 }

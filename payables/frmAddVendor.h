@@ -3,6 +3,8 @@
 // gstrEditVendorID: "0" takes a new id from the 'VendorNum' counter at once (at OK when
 // the service did not answer), so a cancelled new record leaves a gap in the numbers. OK saves and
 // closes; a changed name is carried into the trips and reservations that named the driver.
+#include "boxvalues.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -83,6 +85,8 @@ private:
     // The next vendor number into the id box; false, with the reason added, without one.
     bool TakeVendorId(QStringList* problems);
     bool LoadRecord(const QString& id);
+    // After No to a save that lost: the record as stored now, this clerk's changes on it.
+    void KeepTypedOverStored(const QString& id);
     void LoadOptionalColumns(const QueryResult& row);
     // Selects a vendor type code; VbError when the list does not hold it.
     void SelectVendorType(const QString& code);
@@ -96,4 +100,5 @@ private:
     // The record's change count as loaded or last saved here; 0 for a new record.
     qint64 m_version = 0;
     QStringList m_loadedCells; // VendorCells of the record as opened, told against when lost
+    BoxValues m_loadedBoxes; // FormBoxValues as the record was loaded
 };

@@ -198,7 +198,18 @@ bool frmAddVendor::LoadRecord(const QString& id)
     LoadOptionalColumns(row);
     m_version = ReadRecordVersion(row(1, 43));
     m_loadedCells = VendorCells(row);
+    m_loadedBoxes = FormBoxValues(this);
     return true;
+}
+
+void frmAddVendor::KeepTypedOverStored(const QString& id)
+{
+    const BoxValues typed = FormBoxValues(this);
+    const BoxValues loaded = m_loadedBoxes;
+    if (!LoadRecord(id))
+        return;
+    for (QWidget* box : ChangedBoxes(typed, loaded))
+        SetBoxValue(box, typed.value(box));
 }
 
 void frmAddVendor::LoadOptionalColumns(const QueryResult& row)

@@ -87,12 +87,6 @@ std::optional<double> RowsOfId(const QString& id)
     return vb::CDbl(count.Value(1, 1));
 }
 
-void SetError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
-
 } // namespace
 
 QString StoredReminderType(
@@ -252,8 +246,22 @@ std::optional<QString> VendorTypeName(const QString& code)
 
 namespace {
 
+// Nothing written, for the reason given.
+WriteTold VendorNotWritten(WriteUnit::Outcome outcome, const QString& why)
+{
+    WriteTold told;
+    told.outcome = outcome;
+    told.told = why;
+    return told;
+}
+
+QString VendorNamed(const VendorRecord& record)
+{
+    return QStringLiteral("the driver or vendor %1").arg(record.VendorID);
+}
+
 // The save of a record opened with its count: guarded by it, the update of exactly its row.
-bool RewriteVendor(const VendorRecord& record, QString* error, qint64& version, VendorLost* lost)
+WriteTold RewriteVendor(const VendorRecord& record, qint64& version, VendorLost* lost)
 {
     const QString table = QStringLiteral("VendorMaster");
     WriteUnit unit;
@@ -261,26 +269,17 @@ bool RewriteVendor(const VendorRecord& record, QString* error, qint64& version, 
         QStringLiteral("vendor %1 as opened").arg(record.VendorID));
     unit.guard(VendorUpdateSQL(record), 1, QStringLiteral("vendor %1 stored").arg(record.VendorID));
     const int back = readVersionBack(unit, table, record.VendorID);
-    switch (unit.commitOrAsk()) {
-    case WriteUnit::Outcome::Done:
+    unit.commitOrAsk();
+    if (unit.outcome() == WriteUnit::Outcome::Done)
         version = ReadRecordVersion(unit.value(back));
-        return true;
-    case WriteUnit::Outcome::GuardFailed: {
-        const std::optional<double> rows = RowsOfId(record.VendorID);
-        const bool gone = rows && *rows == 0;
-        if (lost)
-            *lost = gone ? VendorLost::Deleted : VendorLost::Changed;
-        SetError(error,
-            LostSaveQuestion(QStringLiteral("Driver or vendor %1").arg(record.VendorID), {}, gone));
-        return false;
-    }
-    case WriteUnit::Outcome::NoAnswer:
-        SetError(error, OnlineFailureMessage(QStringLiteral("It may or may not be saved.")));
-        return false;
-    default:
-        SetError(error, unit.error());
-        return false;
-    }
+    if (unit.outcome() != WriteUnit::Outcome::GuardFailed)
+        return TellWrite(unit, VendorNamed(record));
+    const std::optional<double> rows = RowsOfId(record.VendorID);
+    const bool gone = rows && *rows == 0;
+    if (lost)
+        *lost = gone ? VendorLost::Deleted : VendorLost::Changed;
+    return VendorNotWritten(WriteUnit::Outcome::GuardFailed,
+        LostSaveQuestion(QStringLiteral("Driver or vendor %1").arg(record.VendorID), {}, gone));
 }
 
 // The columns of GetVendor's row the editor shows, each with its caption.
@@ -321,33 +320,28 @@ LostSave VendorLostSave(const QString& id, const QStringList& loaded)
         VendorCells, kVendorVersionColumn);
 }
 
-bool WriteVendorRecord(
-    VendorRecord& record, bool newRecord, QString* error, qint64* version, VendorLost* lost)
+WriteTold WriteVendorRecord(VendorRecord& record, bool newRecord, qint64* version, VendorLost* lost)
 {
     if (lost)
         *lost = VendorLost::None;
     if (!newRecord && version && *version > 0)
-        return RewriteVendor(record, error, *version, lost);
+        return RewriteVendor(record, *version, lost);
     std::optional<double> rows = RowsOfId(record.VendorID);
     // Without the count it is not known whether to insert or update: nothing is written.
-    if (!rows) {
-        SetError(error, OnlineFailureSentence());
-        return false;
-    }
+    if (!rows)
+        return VendorNotWritten(WriteUnit::Outcome::NotApplied, OnlineFailureSentence());
     for (;;) {
         try {
             // A counter set back hands out an id that a driver already has.
             while (newRecord && *rows > 0) {
                 record.VendorID = QString::number(NextVendorNum());
                 rows = RowsOfId(record.VendorID);
-                if (!rows) {
-                    SetError(error, OnlineFailureSentence());
-                    return false;
-                }
+                if (!rows)
+                    return VendorNotWritten(
+                        WriteUnit::Outcome::NotApplied, OnlineFailureSentence());
             }
         } catch (const VbError& e) {
-            SetError(error, e.displayText());
-            return false;
+            return VendorNotWritten(WriteUnit::Outcome::NotApplied, e.displayText());
         }
         // The insert goes in only while the id is free, the update only over a stored row.
         const bool update = *rows > 0;
@@ -356,27 +350,19 @@ bool WriteVendorRecord(
         unit.add(update ? VendorUpdateSQL(record)
                         : SqlInsertIfMissing(
                             VendorInsertSQL(record), QStringLiteral("VendorMaster"), where));
-        if (unit.commitOrAsk() != WriteUnit::Outcome::Done) {
-            SetError(error,
-                UnitOutcomeText(
-                    unit, QStringLiteral("the driver or vendor %1").arg(record.VendorID)));
-            return false;
-        }
-        const int written = unit.rows(1);
-        if (written > 0)
-            return true;
+        if (unit.commitOrAsk() != WriteUnit::Outcome::Done || unit.rows(1) > 0)
+            return TellWrite(unit, VendorNamed(record));
         if (update) {
             if (lost)
                 *lost = VendorLost::Deleted;
-            SetError(error,
-                LostSaveQuestion(QStringLiteral("Driver or vendor %1").arg(record.VendorID), {}, true));
-            return false;
+            return VendorNotWritten(WriteUnit::Outcome::GuardFailed,
+                LostSaveQuestion(
+                    QStringLiteral("Driver or vendor %1").arg(record.VendorID), {}, true));
         }
-        if (!newRecord) {
-            SetError(error, TakenElsewhereText(QStringLiteral("The driver or vendor"),
-                record.VendorID, SaveOverNextText()));
-            return false;
-        }
+        if (!newRecord)
+            return VendorNotWritten(WriteUnit::Outcome::GuardFailed,
+                TakenElsewhereText(
+                    QStringLiteral("The driver or vendor"), record.VendorID, SaveOverNextText()));
         // Another station stored a driver under this id a moment ago: the next number.
         rows = 1.0;
     }

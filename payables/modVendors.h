@@ -5,6 +5,7 @@
 #include "queryresult.h"
 #include "recordversion.h"
 #include "seenrow.h"
+#include "unitwords.h"
 
 #include <QColor>
 #include <QDate>
@@ -93,10 +94,10 @@ std::optional<QString> VendorTypeName(const QString& code);
 // an existing row is never written over. A stored record given the change count it was
 // opened with (*version) is written only over that one and *version takes the new count;
 // one saved or deleted on another station since is not written, *lost says which.
-// False with the reason when nothing was written.
+// Written, not written (why), or not known when the save's answer was lost.
 enum class VendorLost { None, Changed, Deleted };
-bool WriteVendorRecord(VendorRecord& record, bool newRecord, QString* error,
-    qint64* version = nullptr, VendorLost* lost = nullptr);
+WriteTold WriteVendorRecord(
+    VendorRecord& record, bool newRecord, qint64* version = nullptr, VendorLost* lost = nullptr);
 // What the editor compares of a row of GetVendor: the fields it shows, in one order.
 QStringList VendorCells(const QueryResult& row);
 // After VendorLost::Changed: the record read again, told against the cells the editor loaded.

@@ -121,6 +121,18 @@ void frmEdit::cmdEdit_Click()
         ValidateStandardTimeFields(txtStdTime[2], txtStdTime[3]);
         StdTimesTo24Hour();
         txtCurrentPay_LostFocus();
+        // Money taken is a receipt on the trip's invoice (Receive Payments): here it would
+        // only raise the trip's paid amount, with no receipt to list, void or print.
+        const bool paying = vb::Val(txtCurrentPay->text()) != 0;
+        SetBackColor(txtCurrentPay, paying ? kRed : kSavedWhite);
+        if (paying) {
+            txtCurrentPay->setFocus();
+            MsgBox(QStringLiteral("A payment is taken in Receive Payments, on the trip's invoice "
+                                  "once the trip is invoiced: there it gets its receipt. Empty "
+                                  "Current Payment to save the trip; nothing was saved."),
+                vbOKOnly | vbExclamation, QStringLiteral("Invalid Entry"));
+            return;
+        }
         // Each figure is in range, but together they may pass what a stored Single keeps
         // to the cent.
         const bool readable = std::abs(vb::Val(txtTotalPlusGST->text())) <= kLargestAmount;
@@ -175,10 +187,7 @@ void frmEdit::cmdEdit_Click()
         for (QLineEdit* box : { txtTotalPlusGST, txtAmtPaid, txtAmtOutstand })
             if (box->text().isEmpty())
                 box->setText(QStringLiteral("0.00"));
-        // The current payment joins the paid amount in the row; the boxes take it only once
-        // the row is written, so a save that fails and is tried again counts it once.
-        const QString amtPaid
-            = vb::CStr(vb::Val(txtAmtPaid->text()) + vb::Val(txtCurrentPay->text()));
+        const QString amtPaid = vb::CStr(vb::Val(txtAmtPaid->text()));
         if (txtOrderedBy->text().isEmpty())
             txtOrderedBy->setText(QStringLiteral(" "));
 

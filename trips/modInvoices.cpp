@@ -691,16 +691,25 @@ QString GetAccountDiscountPC(const QString& accountId, bool* answered)
     return AccountValue(QStringLiteral("UserDefinedAmount2"), accountId, answered);
 }
 
-bool RenameDriverID(const QString& oldName, const QString& newName)
+WriteTold RenameDriverID(const QString& oldName, const QString& newName)
 {
-    if (oldName.isEmpty())
-        return true;
+    if (oldName.isEmpty()) {
+        WriteTold none;
+        none.outcome = WriteUnit::Outcome::Done;
+        return none;
+    }
     const QString set = QStringLiteral(" SET DriverID = ") + SqlText(newName)
         + QStringLiteral(" WHERE DriverID = ") + SqlText(oldName);
     WriteUnit unit;
     unit.add(QStringLiteral("UPDATE Invoices") + set);
     unit.add(QStringLiteral("UPDATE Reservations") + set);
-    return unit.commit() == WriteUnit::Outcome::Done;
+    unit.commitOrAsk();
+    return TellWrite(unit,
+        QStringLiteral("the change of \"%1\" to \"%2\" on the trips and reservations")
+            .arg(oldName, newName),
+        QStringLiteral("made"),
+        QStringLiteral("OK again sends it once more: it changes only what still holds the old "
+                       "name."));
 }
 
 bool MarkReservationConverted(qint32 reservationId, qint32 orderNum, QString* error)

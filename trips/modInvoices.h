@@ -7,6 +7,7 @@
 #include "modReservations.h"
 #include "queryresult.h"
 #include "seenrow.h"
+#include "unitwords.h"
 #include "writeunit.h"
 
 #include <QString>
@@ -145,8 +146,8 @@ QString GetAccountGratuityPC(const QString& accountId, bool* answered = nullptr)
 QString GetAccountDiscountPC(const QString& accountId, bool* answered = nullptr);
 
 // Carries a driver's new name into every trip and reservation that named the old one;
-// nothing is sent for an empty old name. False when a statement was not answered OK.
-bool RenameDriverID(const QString& oldName, const QString& newName);
+// nothing is sent for an empty old name (written). Written, refused (why) or not known.
+WriteTold RenameDriverID(const QString& oldName, const QString& newName);
 
 // Records on the reservation that trip orderNum settled it: the trip's account, the link,
 // 'Y' and the status text of message 326, in one unit that writes nothing unless the trip

@@ -16,6 +16,7 @@
 #include "referreddelete.h"
 #include "stationprocess.h"
 #include "testenv.h"
+#include "vbruntime.h"
 #include "windowregistry.h"
 
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -62,8 +64,9 @@ void AddDriver(const QString& id, const QString& first, const QString& last,
 
 // The other station: this test program started with "--station host company". "save <id>
 // <company> <dir>" waits for <dir>/go, opens the vendor in its editor, types the company
-// and saves; "delete <id> <dir>" deletes the vendor as the vendor list does. Each writes
-// <dir>/done and answers "saved" or "deleted", or "refused <what it was told>".
+// and saves ("commission <id> <percent> <dir>" the commission); "delete <id> <dir>" deletes the
+// vendor as the vendor list does. Each writes <dir>/done and answers "saved" or "deleted", or
+// "refused <what it was told>".
 int RunVendorStation(const QString& host, const QString& company)
 {
     StartPayablesStation(host, company);
@@ -74,11 +77,12 @@ int RunVendorStation(const QString& host, const QString& company)
         AwaitFile(w.last() + "/go");
         msgbox::ClearShown();
         QString answer;
-        if (w.value(0) == "save") {
+        if (w.value(0) == "save" || w.value(0) == "commission") {
             gstrEditVendorID = id;
             frmAddVendor editor;
             editor.show();
-            editor.txtCompany->setText(w.value(2));
+            (w.value(0) == "save" ? editor.txtCompany : editor.txtContactInfo[7])
+                ->setText(w.value(2));
             editor.cmdOK_Click();
             answer = editor.result() == QDialog::Accepted
                 ? QString("saved")
@@ -491,6 +495,80 @@ private Q_SLOTS:
         }
         QVERIFY(rounds >= 1);
         qInfo("the save met the other station at %d requests", rounds);
+    }
+
+    // The other station raised the commission to 35 %, this clerk changed the telephone;
+    // told, No: the editor shows the other station's commission with this clerk's
+    // telephone, and the next OK writes both, the commission never set back to 30 %.
+    void noAfterAChangeElsewhereKeepsTheOtherStationsValues()
+    {
+        AddDriver("540", "Opal", "Opened", ", CommissionPC, Telephone", ", 30, '905-555-0100'");
+        gstrEditVendorID = "540";
+        frmAddVendor editor;
+        editor.show();
+        QCOMPARE(vb::Val(editor.txtContactInfo[7]->text()), 30.0);
+        StationProcess other;
+        QVERIFY(other.start(service, gstrCompanyID));
+        QTemporaryDir barrier;
+        QVERIFY(testenv::WriteFile(barrier.path() + "/go", "go"));
+        other.send("commission 540 35 " + barrier.path());
+        QCOMPARE(other.answer(), QString("saved"));
+        const QString commission = "SELECT CommissionPC FROM VendorMaster WHERE VendorID = '540'";
+        QCOMPARE(vb::Val(Value(commission)), 35.0);
+        editor.txtContactInfo[5]->setText("905-555-0177");
+        msgbox::QueueAnswer(vbNo);
+        editor.cmdOK_Click();
+        QVERIFY(editor.isVisible());
+        QVERIFY2(msgbox::Shown().value(0).prompt.contains("Commission % (now \"35"),
+            qPrintable(msgbox::ShownPrompts().join(" | ")));
+        QCOMPARE(vb::Val(editor.txtContactInfo[7]->text()), 35.0);
+        QCOMPARE(editor.txtContactInfo[5]->text(), QString("905-555-0177"));
+        SaveBoxScreen(&editor, "vendoreditor-keptelsewhere");
+        msgbox::ClearShown();
+        editor.cmdOK_Click();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(vb::Val(Value(commission)), 35.0);
+        QCOMPARE(Value("SELECT Telephone FROM VendorMaster WHERE VendorID = '540'"),
+            QString("905-555-0177"));
+    }
+
+    // A save, or the rename of the driver's trips after it, whose answer was lost is told as
+    // not known, never as not done; a rename told so is carried through by OK again.
+    void aLostAnswerIsToldAsNotKnown_data()
+    {
+        QTest::addColumn<QString>("lost");
+        QTest::newRow("save") << "UPDATE VendorMaster";
+        QTest::newRow("rename") << "SET DriverID";
+    }
+    void aLostAnswerIsToldAsNotKnown()
+    {
+        QFETCH(QString, lost);
+        AddDriver("560", "Lou", "Lost");
+        Run("INSERT INTO Reservations (ID, DriverID) VALUES (56, 'Lou Lost')");
+        gstrEditVendorID = "560";
+        frmAddVendor editor;
+        editor.show();
+        editor.txtFirstName->setText("Lew");
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        proxy.loseReplies({ lost });
+        msgbox::QueueAnswer(vbOK);
+        editor.cmdOK_Click();
+        QVERIFY(editor.isVisible());
+        const QString told = msgbox::ShownPrompts().join(" | ");
+        QVERIFY2(told.contains("it is not known whether") && !told.contains("not saved")
+                && !told.contains("could not"),
+            qPrintable(told));
+        SaveBoxScreen(&editor, "vendoreditor-notknown-" + QString(lost).replace(' ', '-'));
+        if (lost == "UPDATE VendorMaster")
+            return;
+        QVERIFY2(told.startsWith("The driver was saved."), qPrintable(told));
+        msgbox::ClearShown();
+        editor.cmdOK_Click();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(Value("SELECT DriverID FROM Reservations WHERE ID = 56"), QString("Lew Lost"));
     }
 
     void failedRequestsKeepTheEditorOpen()

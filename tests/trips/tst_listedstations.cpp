@@ -19,11 +19,11 @@
 #include "triprows.h"
 #include "tripselection.h"
 #include "tripwindows.h"
+#include "vbruntime.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTimer>
-
 #include <memory>
 
 namespace {
@@ -115,8 +115,9 @@ std::unique_ptr<frmBrowseReservations> ListedReservations()
 
 // The other station: "list" reads its reservation list; "settle <id> <tag>" settles that
 // row from it; "open U<trip>" opens a stored trip in a trip editor, "save <tag>" types the
-// tag and a payment of 10.00 and saves it ("note <tag>": no payment); "payable" puts the
-// driver's commissions on a payable; "answer <id> <status>" takes in the driver's answer.
+// tag and 10.00 more paid than it opened with and saves it ("note <tag>": paid as opened);
+// "payable" puts the driver's commissions on a payable; "answer <id> <status>" takes in the
+// driver's answer.
 int RunListStation(const QString& host, const QString& company)
 {
     installation::SetValue("Installation", "ServiceHost", host);
@@ -127,6 +128,7 @@ int RunListStation(const QString& host, const QString& company)
     RegisterSavingTripEditor();
     std::unique_ptr<frmBrowseReservations> list;
     std::unique_ptr<frmEdit> kept;
+    QString paidOpened;
     return ServeStation([&](const QString& line) -> QString {
         const QStringList words = line.split(' ');
         msgbox::ClearShown();
@@ -143,11 +145,13 @@ int RunListStation(const QString& host, const QString& company)
             gstrTripEditMode = "U";
             kept = std::make_unique<frmEdit>();
             kept->show();
+            paidOpened = kept->txtAmtPaid->text();
             return "opened " + kept->txtOrderNum->text();
         }
         if (words.value(0) == "save" || words.value(0) == "note") {
             kept->txtNotes->setText(words.value(1));
-            kept->txtCurrentPay->setText(words.value(0) == "save" ? QString("10") : QString());
+            kept->txtAmtPaid->setText(
+                QString::number(vb::Val(paidOpened) + (words.value(0) == "save" ? 10 : 0)));
             kept->cmdEdit_Click();
             return msgbox::Shown().isEmpty() && !kept->isVisible()
                 ? QString("saved")

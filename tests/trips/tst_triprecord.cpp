@@ -336,7 +336,7 @@ private Q_SLOTS:
     {
         const qint32 number = AddSample();
         SaveReservationFor(3105, "O'NEIL");
-        QVERIFY(RenameDriverID("Jo Ann Smith", "Jo-Ann O'Smith"));
+        QVERIFY(RenameDriverID("Jo Ann Smith", "Jo-Ann O'Smith").written());
         QCOMPARE(StoredTrip(number).value(26), QString("Jo-Ann O'Smith"));
         QCOMPARE(Cells("SELECT COUNT(*) FROM Reservations WHERE DriverID = 'Jo-Ann O''Smith'")
                      .value(0),
@@ -345,7 +345,7 @@ private Q_SLOTS:
             QString("0"));
 
         const int sent = service.loggedRequests(gstrCompanyID, "EXE");
-        QVERIFY(RenameDriverID("", "Somebody"));
+        QVERIFY(RenameDriverID("", "Somebody").written());
         QCOMPARE(service.loggedRequests(gstrCompanyID, "EXE"), sent);
     }
 

@@ -1,3 +1,5 @@
+#include "bookscheck.h"
+#include "boxscreen.h"
 #include "discardcheck.h"
 #include "formcontrols.h"
 #include "frmAddAccount.h"
@@ -12,12 +14,12 @@
 #include "tripselection.h"
 #include "vbruntime.h"
 
-#include <QRegularExpression>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStatusBar>
 
@@ -390,8 +392,6 @@ private slots:
             { "txtGratuityPC", "-5", false, "The gratuity %", "" },
             { "txtGratuityPC", "150", false, "The gratuity %", "" },
             { "txtGratuityPC", "18", false, "", "GratuityPC" },
-            // A payment below 0 is a refund.
-            { "txtCurrentPay", "-20", false, "", "AmtPaid" },
             { "txtCurrentPay", "100000", false, "The payment", "" },
             { "txtDriverCommission", "abc", false, "The driver commission", "" },
         };
@@ -516,15 +516,13 @@ private slots:
     {
         frmEdit w;
         FillNewTrip(w);
-        w.txtAmtPaid->setText("50");
-        w.txtCurrentPay->setText("25");
+        w.txtAmtPaid->setText("75");
         TripExec("DELETE FROM NextNumber WHERE Type = 'OrderNum'");
         w.cmdEdit_Click();
         TripExec("INSERT INTO NextNumber VALUES ('OrderNum', 7000)");
         QCOMPARE(msgbox::Shown().size(), 1);
         QVERIFY(w.cmdEdit->isEnabled());
-        QCOMPARE(w.txtAmtPaid->text(), QString("50.00"));
-        QCOMPARE(w.txtCurrentPay->text(), QString("25.00"));
+        QCOMPARE(w.txtAmtPaid->text(), QString("75.00"));
         QCOMPARE(w.txtAccountID->text(), QString("ACME"));
 
         w.cmdEdit_Click();
@@ -544,6 +542,66 @@ private slots:
         QCOMPARE(w.txtCurrentPay->text(), QString());
         QCOMPARE(w.txtAdditionalChargeOverride[0]->text(), QString("Stop"));
         QVERIFY(!w.cmdEdit->isEnabled());
+    }
+
+    // Money typed as Current Payment is refused, on a new trip and a stored one, a refund
+    // too: it would raise the trip's paid amount with no receipt (payments are taken in
+    // Receive Payments, on the invoice). Nothing is written and the typed figure stays.
+    void currentPaymentIsRefused_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("new trip") << false << "25";
+        QTest::newRow("new trip, a refund") << false << "-20";
+        QTest::newRow("stored trip") << true << "10";
+    }
+    void currentPaymentIsRefused()
+    {
+        QFETCH(bool, stored);
+        QFETCH(QString, typed);
+        qint32 number = 0;
+        if (stored) {
+            QString error;
+            number = SelectStoredTrip(&error);
+            QVERIFY2(number > 0, qPrintable(error));
+        }
+        const auto unselect = qScopeGuard([] { TripListSelection::selectedTripText = nullptr; });
+        const QString paid
+            = QString("SELECT AmtPaid, AmtOutstanding FROM Invoices WHERE OrderNum = %1");
+        const QStringList before = FirstRowCells(paid.arg(number));
+        const int trips = TripCount();
+        frmEdit w;
+        if (!stored)
+            FillNewTrip(w);
+        w.show();
+        QVERIFY(w.cmdEdit->isEnabled());
+        w.txtCurrentPay->setText(typed);
+        w.cmdEdit_Click();
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QCOMPARE(msgbox::Shown().first().title, QString("Invalid Entry"));
+        QVERIFY2(msgbox::ShownPrompts().first().contains("Receive Payments"),
+            qPrintable(msgbox::ShownPrompts().first()));
+        QVERIFY(w.isVisible());
+        QVERIFY(w.cmdEdit->isEnabled());
+        QCOMPARE(vb::Val(w.txtCurrentPay->text()), vb::Val(typed));
+        QCOMPARE(BackColorOf(w.txtCurrentPay), QColor(255, 0, 0));
+        if (stored)
+            SaveBoxScreen(&w, "tripeditor-currentpayment");
+        QCOMPARE(TripCount(), trips);
+        QCOMPARE(FirstRowCells(paid.arg(number)), before);
+        // Emptied, the trip saves.
+        msgbox::ClearShown();
+        w.txtCurrentPay->clear();
+        w.cmdEdit_Click();
+        for (const QString& prompt : msgbox::ShownPrompts())
+            QVERIFY2(!prompt.contains("Receive Payments"), qPrintable(prompt));
+        QCOMPARE(TripCount(), stored ? trips : trips + 1);
+        // Invoiced as saved, its invoice holds in the books: nothing paid without a receipt.
+        const QString trip = stored ? QString::number(number) : QString("(SELECT Max(OrderNum) FROM Invoices)");
+        TripExec("UPDATE Invoices SET InvoiceNum = 4900 WHERE OrderNum = " + trip);
+        const auto uninvoice = qScopeGuard([] { TripExec("UPDATE Invoices SET InvoiceNum = 0 WHERE InvoiceNum = 4900"); });
+        for (const QString& fault : books::ReceiptsAgainstTrips())
+            QVERIFY2(!fault.startsWith("invoice 4900:") && !fault.startsWith("the books"), qPrintable(fault));
     }
 
     void retainedDate()
@@ -639,7 +697,6 @@ private slots:
         TripExec(QString("UPDATE Invoices SET %1 WHERE OrderNum = %2").arg(meanwhile).arg(number));
         const QStringList booked = FirstRowCells(columns);
         w.txtNotes->setText("Changed");
-        w.txtCurrentPay->setText("10");
         w.cmdEdit_Click();
         QCOMPARE(msgbox::Shown().size(), 1);
         QVERIFY2(msgbox::ShownPrompts().first().contains("on another station"),

@@ -1,11 +1,11 @@
 #include "bookscheck.h"
 #include "boxscreen.h"
 #include "faultproxy.h"
-#include "killedsave.h"
+#include "flexgrid.h"
 #include "frmDataEntry.h"
 #include "frmEdit.h"
-#include "flexgrid.h"
 #include "installation.h"
+#include "killedsave.h"
 #include "modInvoices.h"
 #include "modReservations.h"
 #include "msgbox.h"
@@ -15,9 +15,9 @@
 #include "triprows.h"
 #include "tripselection.h"
 #include "tripwindows.h"
+#include "vbruntime.h"
 
 #include <QLineEdit>
-
 #include <memory>
 
 namespace {
@@ -27,9 +27,9 @@ constexpr qint32 kStationReservation = 4101;
 // The other station: this test program started with "--station host company". "open U<trip>"
 // opens a stored trip in a trip editor it keeps, "open R<reservation>" the trip that settles
 // the reservation; it answers "opened <trip number shown> <notes>|<from>|<paid>". "save <tag>"
-// types the tag into the notes and the pickup place, 10.00 as the payment taken now, saves
-// and answers "saved", or "refused <what the editor said>"; "note <tag>" the same with no
-// payment.
+// types the tag into the notes and the pickup place, 10.00 more than it opened with as the
+// amount paid (money booked on the trip), saves and answers "saved", or "refused <what the
+// editor said>"; "note <tag>" the same with the amount paid as opened.
 int RunTripStation(const QString& host, const QString& company)
 {
     installation::SetValue("Installation", "ServiceHost", host);
@@ -37,7 +37,8 @@ int RunTripStation(const QString& host, const QString& company)
     LoadTripEditorOptions();
     RegisterTripWindows();
     std::unique_ptr<frmEdit> kept;
-    return ServeStation([&kept](const QString& line) -> QString {
+    QString paidOpened;
+    return ServeStation([&kept, &paidOpened](const QString& line) -> QString {
         const QString what = line.section(' ', 1);
         msgbox::ClearShown();
         if (line.startsWith("open ")) {
@@ -46,13 +47,15 @@ int RunTripStation(const QString& host, const QString& company)
             gstrTripEditMode = what.startsWith('U') ? QString("U") : what;
             kept = std::make_unique<frmEdit>();
             kept->show();
+            paidOpened = kept->txtAmtPaid->text();
             return QString("opened %1 %2|%3|%4")
                 .arg(kept->txtOrderNum->text(), kept->txtNotes->text(), kept->txtFrom->text(),
                     kept->txtAmtPaid->text());
         }
         kept->txtNotes->setText(what);
         kept->txtFrom->setText(what + " from");
-        kept->txtCurrentPay->setText(line.startsWith("note ") ? QString() : QString("10"));
+        kept->txtAmtPaid->setText(
+            QString::number(vb::Val(paidOpened) + (line.startsWith("note ") ? 0 : 10)));
         kept->cmdEdit_Click();
         return msgbox::Shown().isEmpty() && !kept->isVisible()
             ? QString("saved")
