@@ -170,7 +170,7 @@ WriteUnit DeleteUnreferredVehicle(const SeenRow& row, const VehicleReferences& r
 WriteTold TakeBackNewVehicle(const QString& id, const QString& code, qint64 count)
 {
     SeenRow vehicle { QStringLiteral("VehicleMaster"), { id }, count,
-        QStringLiteral("vehicle %1").arg(code) };
+        QStringLiteral("vehicle %1").arg(code), QString(), QString() };
     WriteUnit unit;
     guardNone(unit, QStringLiteral("Reservations"), BookedWhere(QStringLiteral("cboVehicleType"), id, code),
         QStringLiteral("a reservation books it"));

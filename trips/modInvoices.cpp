@@ -268,7 +268,7 @@ bool CommitTripUnit(WriteUnit& unit, const QString& what, QString* error,
     if (unit.commit() == WriteUnit::Outcome::Done)
         return true;
     if (unit.outcome() == WriteUnit::Outcome::NoAnswer && unanswered)
-        *unanswered = TripUnanswered { unit, number, written };
+        *unanswered = TripUnanswered { unit, number, written, std::nullopt };
     // A guard that failed is named by the caller.
     if (unit.outcome() != WriteUnit::Outcome::GuardFailed)
         SetError(error, TripUnitText(unit, what));
