@@ -194,10 +194,32 @@ template <typename Text> Text CleanReply(Text text)
     const qsizetype tab = FindChar(ViewOf(text), Char('\t'));
     if (cr < 0 && tab < 0)
         return text;
-    Char* begin = CharsOf(text);
-    Char* end = std::remove_if(begin + (cr < 0 ? tab : tab < 0 ? cr : std::min(cr, tab)),
-        begin + text.size(), [](Char ch) { return ch == Char('\r') || ch == Char('\t'); });
-    text.truncate(end - begin);
+    // The runs between them move whole, each found by the same search (a reply sent with
+    // CR LF after its records would otherwise be walked a character at a time). What lies
+    // ahead of the write position is still the original, so it is searched as it stands.
+    Char* data = CharsOf(text);
+    const View<Char> all(data, size_t(text.size()));
+    const qsizetype size = text.size();
+    qsizetype nextCr = cr < 0 ? size : cr;
+    qsizetype nextTab = tab < 0 ? size : tab;
+    qsizetype write = std::min(nextCr, nextTab);
+    qsizetype read = write;
+    for (;;) {
+        const qsizetype at = std::min(nextCr, nextTab);
+        std::copy(data + read, data + at, data + write);
+        write += at - read;
+        if (at == size)
+            break;
+        read = at + 1;
+        if (at == nextCr) {
+            const qsizetype next = FindChar(all, Char('\r'), read);
+            nextCr = next < 0 ? size : next;
+        } else {
+            const qsizetype next = FindChar(all, Char('\t'), read);
+            nextTab = next < 0 ? size : next;
+        }
+    }
+    text.truncate(write);
     return text;
 }
 
@@ -233,12 +255,28 @@ template <typename Char> qsizetype CharAt(View<Char> text, Char ch, qsizetype fr
     return -1;
 }
 
+// A reply's bytes: the library's memchr, quicker than the walk from a dozen bytes on and
+// about as quick below (most of a record's walks go over whole values or the record).
+qsizetype CharAt(View<char> text, char ch, qsizetype from = 0)
+{
+    return FindChar(text, ch, from);
+}
+
 template <typename Char> qsizetype SeparatorAt(View<Char> text)
 {
     const Char* data = text.data();
     for (qsizetype i = 0; i + 1 < qsizetype(text.size()); ++i)
         if (data[i] == Char('|') && data[i + 1] == Char('|'))
             return i;
+    return -1;
+}
+
+qsizetype SeparatorAt(View<char> text)
+{
+    const qsizetype last = qsizetype(text.size()) - 1;
+    for (qsizetype at = CharAt(text, '|'); at >= 0 && at < last; at = CharAt(text, '|', at + 1))
+        if (text[size_t(at + 1)] == '|')
+            return at;
     return -1;
 }
 

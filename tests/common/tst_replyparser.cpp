@@ -43,6 +43,9 @@ private Q_SLOTS:
             << "<xml>\r\n<Rec><Name>||Smith\r\nJones</Name><Note>||&lt;x&gt;</Note></Rec>\r\n"
                "<Rec><Name>||Brown</Name><Note>||\tplain</Note></Rec>\r\n</xml>"
             << Rows { { "Smith\nJones", "<x>" }, { "Brown", "plain" } } << "rows";
+        QTest::newRow("runs of raw CR and TAB, one at the very end")
+            << "\t<Rec><A>||\r\t\ra\t\tb\r</A><B>||\t|\r|c</B></Rec>\r\t"
+            << Rows { { "ab", "" } } << "rows";
         QTest::newRow("first value ignored, other entities stay")
             << "<Rec><ID>7||7</ID><Name>x||Smith &amp; Sons &lt;VIP&gt;</Name></Rec>"
             << Rows { { "7", "Smith &amp; Sons <VIP>" } } << "rows";
