@@ -1,9 +1,13 @@
 #include "../invoicing/invoicingfixture.h"
 #include "installation.h"
 #include "modARAging.h"
+#include "modARAgingTable.h"
+#include "sqlitedb.h"
 #include "modDateFunctions.h"
 #include "money.h"
 #include "testenv.h"
+
+#include <QTemporaryDir>
 
 namespace {
 
@@ -291,6 +295,33 @@ private Q_SLOTS:
         QCOMPARE(ReadAgingRows(AgingView::ByOrder, "", paged, 1), AgingRead::Done);
         QCOMPARE(paged.size(), 35);
         QCOMPARE(AgingOrderLines(paged, kToday, "DD/MM/YYYY"), orders);
+    }
+
+    // Every text stored as the same UTF-8 text, empty and missing ones as '', whether it is
+    // ASCII or not and whatever stands beside it in its line.
+    void storedTextsAsGiven()
+    {
+        const QList<QStringList> lines {
+            { "CORP0001", "Acme & Sons", "", QString(), "12/01/2026", "1,234.56" },
+            { QString::fromUtf8("Z\xc3\xb6" "e"), "O'Neil", QString::fromUtf8("\xe2\x82\xac 5"), "x",
+                QString::fromUtf8("\xf0\x9f\x98\x80"), "a", "b", "c", "d" },
+            {},
+        };
+        QTemporaryDir dir;
+        SqliteDb db;
+        QVERIFY(db.open(dir.filePath("Invoice.db")));
+        QVERIFY(StoreAgingTable(db, lines));
+        SqliteStatement read(db.handle(),
+            "SELECT LineID, typeof(Col1), Col1, Col2, Col3, Col4, Col5, Col6, Col7, Col8, Col9 "
+            "FROM ARAging ORDER BY LineID");
+        for (int line = 0; line < lines.size(); ++line) {
+            QCOMPARE(read.step(), SQLITE_ROW);
+            QCOMPARE(read.integer(0), line);
+            QCOMPARE(read.text(1), QStringLiteral("text"));
+            for (int c = 0; c < 9; ++c)
+                QCOMPARE(read.text(c + 2), lines[line].value(c));
+        }
+        QCOMPARE(read.step(), SQLITE_DONE);
     }
 
     void failedRequest()
