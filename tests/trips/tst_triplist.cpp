@@ -1,5 +1,6 @@
 #include "flexgrid.h"
 #include "frmBrowseReservations.h"
+#include "frmCalendar.h"
 #include "frmDataEntry.h"
 #include "frmEdit.h"
 #include "globals.h"
@@ -14,8 +15,10 @@
 #include "tripselection.h"
 #include "tripwindows.h"
 #include "vbruntime.h"
+#include "windowcheck.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QStatusBar>
 
@@ -446,7 +449,39 @@ private slots:
         editor.cmdEdit_Click();
         QVERIFY(editor.txtMonth->palette().color(QPalette::Base) == QColor(255, 0, 0));
     }
+    // The calendars of the filter open by their boxes, whole on the office's screen.
+    void calendarsOpenByTheirBoxes_data()
+    {
+        QTest::addColumn<QPoint>("boxAt");
+        QTest::addColumn<bool>("below");
+        QTest::newRow("mid-screen") << QPoint(300, 200) << true;
+        QTest::newRow("near the bottom") << QPoint(300, 770) << false;
+        QTest::newRow("near the right edge") << QPoint(1200, 200) << true;
+    }
+    void calendarsOpenByTheirBoxes()
+    {
+        QFETCH(QPoint, boxAt);
+        QFETCH(bool, below);
+        frmDataEntry w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const std::pair<QLineEdit*, QPushButton*> pickers[]
+            = { { w.txtFilterDate, w.cmdCalendar }, { w.txtFilterDateTO, w.cmdCalendarTO } };
+        for (const auto& [box, button] : pickers) {
+            MoveBoxTo(box, boxAt);
+            const QString before = box->text();
+            QRect shown;
+            OnNextModal([&](QDialog* dialog) {
+                QVERIFY(qobject_cast<frmCalendar*>(dialog));
+                shown = QRect(dialog->pos(), dialog->sizeHint());
+            });
+            button->click();
+            const QString fault = PickerNotByItsBox(box, shown, below);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            QCOMPARE(box->text(), before); // closed without a pick
+        }
+    }
 };
 
-TAVELLE_TEST_MAIN(TestTripList)
+TAVELLE_TEST_MAIN_ON_OFFICE_SCREEN(TestTripList)
 #include "tst_triplist.moc"
