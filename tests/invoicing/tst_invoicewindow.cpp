@@ -345,8 +345,7 @@ private Q_SLOTS:
             MoveBoxTo(box, boxAt);
             gShownAt = {};
             button->click();
-            const QString fault
-                = PickerNotByItsBox(box, QRect(gShownAt, QSize(250, 180)), below);
+            const QString fault = PickerNotByItsBox(box, QRect(gShownAt, QSize(250, 180)), below);
             QVERIFY2(fault.isEmpty(), qPrintable(box->objectName() + ": " + fault));
         }
     }
