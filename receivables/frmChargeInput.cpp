@@ -484,7 +484,9 @@ void frmChargeInput::ProcessCardPurchase(frmReceivePayment& payments)
 
     // The processor failed: its own record says what stands, and the clerk is told.
     if (!sale.failure.isEmpty())
-        TellProcessorFailure(invoice, sale.failure, QStringLiteral("Nothing was charged."));
+        MsgBox(FinishAfterProcessorFailure(
+                   invoice, sale.failure, QStringLiteral("Nothing was charged.")),
+            vbExclamation, MessageText(21));
     FirstApprovedAmount = sale.firstApproved;
     SecondApprovedAmount = sale.secondApproved;
     if (!sale.sendReceipt)
