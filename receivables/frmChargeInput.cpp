@@ -432,6 +432,9 @@ void frmChargeInput::ProcessCardPurchase(frmReceivePayment& payments)
     in.accountType = setup.accountType;
     in.currencySymbol = option::CurrencySymbol();
     in.log = [this](const QString& line) { AppendLog(line); };
+    in.tell = [](const QString& prompt, int buttons, const QString& title) {
+        MsgBox(prompt, buttons, title);
+    };
     in.cardText = txtCC->text();
     // Each sale is on record before the card is charged, so that one approved and then cut
     // off is known to every station.

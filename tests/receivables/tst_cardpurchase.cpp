@@ -88,6 +88,43 @@ private Q_SLOTS:
         QCOMPARE(lookupConnection, QString("IP|127.0.0.9|2626"));
     }
 
+    // What a split tells goes to the terminal, in its place in the sale: the remainder before
+    // the second card's dialog, why the split did not go through before the reversal.
+    void splitTellsTheTerminal()
+    {
+        CardPurchaseInput in;
+        in.processor = CreateCardTransaction(kXChargeProgId);
+        QVERIFY(in.processor);
+        in.window = 7;
+        in.connection = kConnection;
+        in.receiptNum = 3190;
+        in.vaultId = PurchaseVaultCard(*in.processor, "4000000000000051");
+        in.expiryMMYY = "0627";
+        in.amount = "50.00";
+        in.merchantAccount = "M-1";
+        in.currencySymbol = "$";
+        in.cardText = "XXXX XXXX XXXX 0051";
+        QStringList told;
+        in.tell = [&told](const QString& prompt, int buttons, const QString&) {
+            told << QString("%1 after %2: %3")
+                        .arg(buttons)
+                        .arg(cardprocessor::Calls().size())
+                        .arg(prompt);
+        };
+        cardprocessor::ClearCalls();
+        cardprocessor::QueueCardEntry(std::nullopt);
+        msgbox::ClearShown();
+        const CardPurchaseResult out = RunCardPurchase(in);
+        QVERIFY(!out.reversalCode.isEmpty());
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told[0].startsWith(QString("%1 after 1: ").arg(vbInformation))
+                && told[0].contains("$20.00"),
+            qPrintable(told[0]));
+        QVERIFY2(
+            told[1].startsWith(QString("%1 after 2: ").arg(vbInformation)), qPrintable(told[1]));
+        QVERIFY(msgbox::Shown().isEmpty());
+    }
+
     void sale_data()
     {
         QTest::addColumn<QString>("number");
