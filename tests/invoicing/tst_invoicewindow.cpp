@@ -326,14 +326,7 @@ private Q_SLOTS:
     }
 
     // The account picker and the calendars open by their boxes, whole on the office's screen.
-    void pickersOpenByTheirBoxes_data()
-    {
-        QTest::addColumn<QPoint>("boxAt");
-        QTest::addColumn<bool>("below");
-        QTest::newRow("mid-screen") << QPoint(300, 200) << true;
-        QTest::newRow("near the bottom") << QPoint(300, 770) << false;
-        QTest::newRow("near the right edge") << QPoint(1200, 200) << true;
-    }
+    void pickersOpenByTheirBoxes_data() { AddPickerPlaceRows(); }
     void pickersOpenByTheirBoxes()
     {
         QFETCH(QPoint, boxAt);

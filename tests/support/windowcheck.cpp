@@ -213,3 +213,12 @@ void MoveBoxTo(QWidget* box, const QPoint& at)
     QWidget* window = box->window();
     window->move(window->pos() + at - box->mapToGlobal(QPoint(0, 0)));
 }
+
+void AddPickerPlaceRows()
+{
+    QTest::addColumn<QPoint>("boxAt");
+    QTest::addColumn<bool>("below");
+    QTest::newRow("mid-screen") << QPoint(300, 200) << true;
+    QTest::newRow("near the bottom") << QPoint(300, 770) << false;
+    QTest::newRow("near the right edge") << QPoint(1200, 200) << true;
+}

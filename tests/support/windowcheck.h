@@ -37,6 +37,11 @@ void UseOfficeScreen(const QSize& size = QSize(1280, 800));
 // end and just below the box (or, with below false, just above it); else where it was.
 QString PickerNotByItsBox(const QWidget* box, const QRect& shown, bool below);
 
+// The data of a picker placement test on the office's screen: the box's screen point
+// (boxAt) and whether the picker fits below it (below), mid-screen, at the foot and at the
+// right edge.
+void AddPickerPlaceRows();
+
 // Moves the box's window so that the box's top left corner is at that screen point.
 void MoveBoxTo(QWidget* box, const QPoint& at);
 

@@ -434,30 +434,8 @@ private slots:
         QCOMPARE(shown.first().title, QString(20, u'*'));
     }
 
-    // Last of all: without the service nothing passes for an empty list or a saved trip.
-    void serviceStopped()
-    {
-        service.stop();
-        frmDataEntry w;
-        QCOMPARE(Listed(w), 0);
-        QVERIFY(w.StatusBar1->currentMessage().startsWith("The trips could not be read"));
-        gstrTripEditMode = "A";
-        frmEdit editor;
-        editor.Form_Activate();
-        QCOMPARE(editor.cboRegions->count(), 0);
-        QCOMPARE(editor.txtAmount[0]->text(), QString(".00"));
-        editor.cmdEdit_Click();
-        QVERIFY(editor.txtMonth->palette().color(QPalette::Base) == QColor(255, 0, 0));
-    }
     // The calendars of the filter open by their boxes, whole on the office's screen.
-    void calendarsOpenByTheirBoxes_data()
-    {
-        QTest::addColumn<QPoint>("boxAt");
-        QTest::addColumn<bool>("below");
-        QTest::newRow("mid-screen") << QPoint(300, 200) << true;
-        QTest::newRow("near the bottom") << QPoint(300, 770) << false;
-        QTest::newRow("near the right edge") << QPoint(1200, 200) << true;
-    }
+    void calendarsOpenByTheirBoxes_data() { AddPickerPlaceRows(); }
     void calendarsOpenByTheirBoxes()
     {
         QFETCH(QPoint, boxAt);
@@ -480,6 +458,22 @@ private slots:
             QVERIFY2(fault.isEmpty(), qPrintable(fault));
             QCOMPARE(box->text(), before); // closed without a pick
         }
+    }
+
+    // Last of all: without the service nothing passes for an empty list or a saved trip.
+    void serviceStopped()
+    {
+        service.stop();
+        frmDataEntry w;
+        QCOMPARE(Listed(w), 0);
+        QVERIFY(w.StatusBar1->currentMessage().startsWith("The trips could not be read"));
+        gstrTripEditMode = "A";
+        frmEdit editor;
+        editor.Form_Activate();
+        QCOMPARE(editor.cboRegions->count(), 0);
+        QCOMPARE(editor.txtAmount[0]->text(), QString(".00"));
+        editor.cmdEdit_Click();
+        QVERIFY(editor.txtMonth->palette().color(QPalette::Base) == QColor(255, 0, 0));
     }
 };
 
