@@ -321,11 +321,6 @@ void frmInvoice::SetSingleRunsEnabled(bool enabled)
     mnuPrintStatement->setEnabled(enabled);
 }
 
-QPoint frmInvoice::BelowButton(const QWidget* button) const
-{
-    return button->mapToGlobal(QPoint(75 / kTwipsPerPixel, 300 / kTwipsPerPixel));
-}
-
 void frmInvoice::txtAccountID_Click()
 {
     txtAccountID->clear();
@@ -337,7 +332,7 @@ void frmInvoice::txtAccountID_Click()
 void frmInvoice::cmdAccount_Click()
 {
     if (QWidget* picker = LoadWindow(QStringLiteral("frmAccounts")))
-        picker->move(BelowButton(cmdAccount));
+        picker->move(PickerCornerBy(txtAccountID, picker->sizeHint())); // as the calendar
     // Closed without a pick, the box keeps what it had.
     if (const QString id = PickAccount(); !id.isEmpty())
         txtAccountID->setText(id);
@@ -349,12 +344,12 @@ void frmInvoice::cmdAccount_Click()
 
 void frmInvoice::cmdDateFrom_Click()
 {
-    PickDateInto(txtDateFrom, BelowButton(cmdDateFrom));
+    PickDateInto(txtDateFrom);
 }
 
 void frmInvoice::cmdDateTo_Click()
 {
-    PickDateInto(txtDateTo, BelowButton(cmdDateTo));
+    PickDateInto(txtDateTo);
 }
 
 void frmInvoice::cmdClear_Click()

@@ -138,7 +138,6 @@ private:
     void SetInvoiceEnabled(bool enabled);
     void SetStatementEnabled(bool enabled);
     void SetSingleRunsEnabled(bool enabled);
-    QPoint BelowButton(const QWidget* button) const;
 
     bool m_fitted = false;
     bool m_invoicedShown = false; // the grid shows the trips of the invoice just made

@@ -4,11 +4,10 @@
 #include "modPayables.h"
 #include "modTQOnline.h"
 #include "money.h"
-#include "msgbox.h"
 #include "queryresult.h"
 #include "vbruntime.h"
 
-bool ReadPaymentCheque(int paymentId, ChequeTexts& texts)
+PaymentChequeOutcome ReadPaymentCheque(int paymentId, ChequeTexts& texts)
 {
     QueryResult row;
     GetOnlineRecords(gstrCompanyID,
@@ -17,18 +16,14 @@ bool ReadPaymentCheque(int paymentId, ChequeTexts& texts)
                        "VendorMaster as V ON PH.Payee = V.VendorID WHERE PaymentID = %1")
             .arg(paymentId),
         row);
-    if (NoOnlineAnswer() || LastOnlineStatus() != OnlineStatus::Done) {
-        MsgBox(NoOnlineAnswer()
+    if (NoOnlineAnswer() || LastOnlineStatus() != OnlineStatus::Done)
+        return { false,
+            NoOnlineAnswer()
                 ? ServiceUnreachableText()
-                : QStringLiteral("The payment could not be read: ") + LastOnlineError(),
-            vbOKOnly | vbExclamation);
-        return false;
-    }
-    if (row.IsNoRows()) {
-        MsgBox(QStringLiteral("Payment %1 was not found, so no cheque was printed.").arg(paymentId),
-            vbOKOnly | vbExclamation);
-        return false;
-    }
+                : QStringLiteral("The payment could not be read: ") + LastOnlineError() };
+    if (row.IsNoRows())
+        return { false,
+            QStringLiteral("Payment %1 was not found, so no cheque was printed.").arg(paymentId) };
     // Made out to the payee's vendor row as it stands, also for a payment written before
     // the cheque name was stored.
     texts.payee = row(1, 5).isEmpty() && row(1, 6).isEmpty() && row(1, 7).isEmpty()
@@ -40,19 +35,21 @@ bool ReadPaymentCheque(int paymentId, ChequeTexts& texts)
     const QString date = row(1, 3).section(u' ', 0, 0);
     texts.date = FormatChequeDate(date, ChequeDateFormatSetting(), QStringLiteral("MM/DD/YYYY"));
     texts.memo = row(1, 4);
-    return true;
+    return { true, {} };
 }
 
-bool PrintChequeOfPayment(int paymentId)
+PaymentChequeOutcome PrintChequeOfPayment(int paymentId)
 {
     ChequeTexts texts;
-    return ReadPaymentCheque(paymentId, texts)
-        && PrintCheque(ChequeLayoutInUse(), texts);
+    if (PaymentChequeOutcome read = ReadPaymentCheque(paymentId, texts); !read)
+        return read;
+    return { PrintCheque(ChequeLayoutInUse(), texts), {} };
 }
 
-bool PrintChequeOfPayment(int paymentId, QPrinter& printer)
+PaymentChequeOutcome PrintChequeOfPayment(int paymentId, QPrinter& printer)
 {
     ChequeTexts texts;
-    return ReadPaymentCheque(paymentId, texts)
-        && PrintCheque(printer, ChequeLayoutInUse(), texts);
+    if (PaymentChequeOutcome read = ReadPaymentCheque(paymentId, texts); !read)
+        return read;
+    return { PrintCheque(printer, ChequeLayoutInUse(), texts), {} };
 }

@@ -8,6 +8,7 @@
 #include "frmEndorse.h"
 #include "frmFarmout.h"
 #include "modChequePrintPayment.h"
+#include "msgbox.h"
 #include "windowregistry.h"
 
 void RegisterPayablesWindows()
@@ -41,7 +42,11 @@ void RegisterPayablesWindows()
     // Save and Close unload the layout window, so each opening reads the file afresh.
     RegisterFreshWindow<frmChequeFormat>(QStringLiteral("frmChequeFormat"));
     // The payment's cheque (argument: its payment number); true only when it was printed.
+    // Why a payment could not be read is told here, for the window that asked.
     RegisterCommand(QStringLiteral("PrintCheque"), [](const QVariantList& arguments) {
-        return QVariant(PrintChequeOfPayment(arguments.value(0).toInt()));
+        const PaymentChequeOutcome printed = PrintChequeOfPayment(arguments.value(0).toInt());
+        if (!printed.told.isEmpty())
+            MsgBox(printed.told, vbOKOnly | vbExclamation);
+        return QVariant(printed.done);
     });
 }

@@ -432,6 +432,9 @@ void frmChargeInput::ProcessCardPurchase(frmReceivePayment& payments)
     in.accountType = setup.accountType;
     in.currencySymbol = option::CurrencySymbol();
     in.log = [this](const QString& line) { AppendLog(line); };
+    in.tell = [](const QString& prompt, int buttons, const QString& title) {
+        MsgBox(prompt, buttons, title);
+    };
     in.cardText = txtCC->text();
     // Each sale is on record before the card is charged, so that one approved and then cut
     // off is known to every station.
@@ -484,7 +487,9 @@ void frmChargeInput::ProcessCardPurchase(frmReceivePayment& payments)
 
     // The processor failed: its own record says what stands, and the clerk is told.
     if (!sale.failure.isEmpty())
-        TellProcessorFailure(invoice, sale.failure, QStringLiteral("Nothing was charged."));
+        MsgBox(FinishAfterProcessorFailure(
+                   invoice, sale.failure, QStringLiteral("Nothing was charged.")),
+            vbExclamation, MessageText(21));
     FirstApprovedAmount = sale.firstApproved;
     SecondApprovedAmount = sale.secondApproved;
     if (!sale.sendReceipt)

@@ -762,8 +762,9 @@ void frmReceivePayment::voidChosen(bool cash)
         if (!outcome.processorFailure.isEmpty()) {
             // The card may have been given back before the processor failed: the claim goes
             // only as its record says (kept while it cannot say).
-            TellProcessorFailure(lngInvoiceNum, outcome.processorFailure,
-                QStringLiteral("Receipt %1 stands as it was.").arg(lngARReceiptNum));
+            MsgBox(FinishAfterProcessorFailure(lngInvoiceNum, outcome.processorFailure,
+                       QStringLiteral("Receipt %1 stands as it was.").arg(lngARReceiptNum)),
+                vbExclamation, MessageText(21));
             afterBooking();
         } else if (!claim.isEmpty()) {
             ReleaseReceiptClaim(lngInvoiceNum, lngARReceiptNum, claim);

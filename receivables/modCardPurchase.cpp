@@ -71,6 +71,10 @@ CardPurchaseResult RunCardPurchase(const CardPurchaseInput& in)
         if (in.log)
             in.log(line);
     };
+    const auto tell = [&in](const QString& prompt, int buttons, const QString& title) {
+        if (in.tell)
+            in.tell(prompt, buttons, title);
+    };
     CardTransaction& tran = *in.processor;
     const auto sale = [&](const QString& receipt, const QString& token, const QString& expiry,
                           const QString& cardData, const QString& amount) {
@@ -114,7 +118,7 @@ CardPurchaseResult RunCardPurchase(const CardPurchaseInput& in)
         if (remainder == 0)
             return out;
         const QString rest = in.currencySymbol + money::FormattedWithZero(money::Amount(remainder));
-        MsgBox(PurchaseMsg(80) + u' ' + in.currencySymbol
+        tell(PurchaseMsg(80) + u' ' + in.currencySymbol
                 + money::FormattedWithZero(money::Amount(money::CentsOf(out.first.amount)))
                 + PurchaseMsg(81) + u' ' + rest + QStringLiteral(" ***"),
             vbInformation, PurchaseMsg(82));
@@ -140,9 +144,9 @@ CardPurchaseResult RunCardPurchase(const CardPurchaseInput& in)
             }
             if (cardprocessor::LastCallNotSent())
                 log(QStringLiteral("Nothing was charged on the second card: ") + out.second.result);
-            MsgBox(PurchaseMsg(85), vbInformation, PurchaseMsg(86));
+            tell(PurchaseMsg(85), vbInformation, PurchaseMsg(86));
         } else {
-            MsgBox(PurchaseMsg(89), vbInformation, PurchaseMsg(86));
+            tell(PurchaseMsg(89), vbInformation, PurchaseMsg(86));
         }
         // The split did not go through: only what the first card took is reversed.
         log(kPurchaseCrLf + PurchaseMsg(87) + u' ' + kPurchaseCrLf + u'\r');
@@ -158,7 +162,7 @@ CardPurchaseResult RunCardPurchase(const CardPurchaseInput& in)
         } else {
             // The first card keeps its charge: it stays on the books.
             log(PurchaseMsg(94) + u' ' + r.result);
-            MsgBox(PurchaseMsg(94) + u' ' + r.result, vbExclamation, PurchaseMsg(86));
+            tell(PurchaseMsg(94) + u' ' + r.result, vbExclamation, PurchaseMsg(86));
         }
         out.sendReceipt = false;
     } catch (const cardprocessor::ProcessorError& error) {

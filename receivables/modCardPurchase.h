@@ -2,8 +2,8 @@
 // A card purchase on an invoice: the sale on the invoice's card in the vault and, when that
 // card takes only part, the remainder on a second card entered in the processor's own dialog,
 // or else the first sale reversed. No window of ours: the payment terminal fills the input and
-// shows the result, and the tests call it with the processor's stand-in. The processor's
-// questions (the remainder, the second card) are its own message boxes and dialog.
+// shows the result and what the sale tells, and the tests call it with the processor's
+// stand-in.
 #include <QString>
 #include <functional>
 #include <memory>
@@ -36,6 +36,10 @@ struct CardPurchaseInput {
     QString currencySymbol;
     // A line for the terminal's log, as it happens.
     std::function<void(const QString&)> log;
+    // What the clerk is told as the sale goes, for the terminal to show as a message box:
+    // prompt, buttons and title. The split's remainder is told before the processor's dialog
+    // for the second card opens.
+    std::function<void(const QString&, int, const QString&)> tell;
     // Before each sale is asked of the processor: the receipt, amount, card text and expiry
     // MMYY of the sale. False: it could not be recorded, and the sale is not asked.
     std::function<bool(qint32, const QString&, const QString&, const QString&)> beforeSale;

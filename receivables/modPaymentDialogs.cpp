@@ -3,11 +3,10 @@
 #include "cardprocessor.h"
 #include "frmOverageReason.h"
 #include "globals.h"
-#include "money.h"
 #include "modCardPurchase.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
-#include "msgbox.h"
+#include "money.h"
 #include "optionboxes.h"
 #include "queryresult.h"
 #include "vberror.h"
@@ -137,7 +136,8 @@ CardWorkCheck StationCardCheck()
     return check;
 }
 
-void TellProcessorFailure(qint32 invoiceNum, const QString& failure, const QString& nothing)
+QString FinishAfterProcessorFailure(
+    qint32 invoiceNum, const QString& failure, const QString& nothing)
 {
     QStringList stands;
     try {
@@ -147,9 +147,8 @@ void TellProcessorFailure(qint32 invoiceNum, const QString& failure, const QStri
     }
     if (stands.isEmpty())
         stands << nothing;
-    MsgBox(QStringLiteral("The card processor failed: %1.").arg(failure) + QStringLiteral("\n\n")
-            + stands.join(QStringLiteral("\n\n")),
-        vbExclamation, MessageText(21));
+    return QStringLiteral("The card processor failed: %1.").arg(failure) + QStringLiteral("\n\n")
+        + stands.join(QStringLiteral("\n\n"));
 }
 
 QString OverpaymentText(qint32 invoiceNum, qint64 openCents, qint64 cents)

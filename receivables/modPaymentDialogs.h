@@ -38,9 +38,11 @@ QString GetInvoiceVaultID(qint32 invoiceNum);
 CardWorkCheck StationCardCheck();
 
 // After the card processor failed in a call on the invoice: what it did is asked of its own
-// record and booked, or given free, or kept when it cannot say (FinishCardWork), and told to
-// the clerk with the failure; nothing: the line when no card work was left.
-void TellProcessorFailure(qint32 invoiceNum, const QString& failure, const QString& nothing);
+// record and booked, or given free, or kept when it cannot say (FinishCardWork). Gives what
+// the window tells the clerk: the failure and what stands; nothing: the line when no card
+// work was left.
+QString FinishAfterProcessorFailure(
+    qint32 invoiceNum, const QString& failure, const QString& nothing);
 
 // The overpayment question's words: the payment, what is open, and the surplus, in figures.
 QString OverpaymentText(qint32 invoiceNum, qint64 openCents, qint64 cents);

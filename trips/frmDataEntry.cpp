@@ -57,11 +57,6 @@ double Positive(double setting, double fallback)
     return setting > 0 ? setting : fallback;
 }
 
-QPoint UnderButton(const QWidget* button)
-{
-    return button->mapToGlobal(QPoint(5, 20));
-}
-
 } // namespace
 
 frmDataEntry::frmDataEntry(QWidget* parent) : QWidget(parent)
@@ -454,13 +449,14 @@ void frmDataEntry::txtFilterDateTO_LostFocus()
 
 void frmDataEntry::cmdCalendar_Click()
 {
-    // Closed without a pick, the calendar leaves the box as it is.
-    PickDateInto(txtFilterDate, UnderButton(cmdCalendar));
+    // Closed without a pick, the calendar leaves the box as it is. It opens by the box,
+    // whole on the box's screen.
+    PickDateInto(txtFilterDate);
 }
 
 void frmDataEntry::cmdCalendarTO_Click()
 {
-    PickDateInto(txtFilterDateTO, UnderButton(cmdCalendarTO));
+    PickDateInto(txtFilterDateTO);
 }
 
 void frmDataEntry::cmdAccounts_Click()

@@ -116,14 +116,7 @@ private Q_SLOTS:
     }
 
     // A box anywhere on the office's screen: the picker opens next to it, whole on the screen.
-    void pickerOpensByItsBox_data()
-    {
-        QTest::addColumn<QPoint>("boxAt");
-        QTest::addColumn<bool>("below");
-        QTest::newRow("mid-screen") << QPoint(300, 200) << true;
-        QTest::newRow("near the bottom") << QPoint(300, 770) << false;
-        QTest::newRow("near the right edge") << QPoint(1200, 200) << true;
-    }
+    void pickerOpensByItsBox_data() { AddPickerPlaceRows(); }
     void pickerOpensByItsBox()
     {
         QFETCH(QPoint, boxAt);

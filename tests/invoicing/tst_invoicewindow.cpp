@@ -16,6 +16,7 @@
 #include "sqlitedb.h"
 #include "testenv.h"
 #include "vberror.h"
+#include "windowcheck.h"
 #include "windowregistry.h"
 
 #include <QAction>
@@ -43,12 +44,14 @@ QWidget* InvoiceWindowOptions()
     return options;
 }
 
-// A picker that hands back gAnswer (nothing when empty) and records where it was shown.
+// A picker of a calendar's size that hands back gAnswer (nothing when empty) and records
+// where it was shown.
 QString gAnswer;
 QPoint gShownAt;
 class PickerDouble : public QDialog {
 public:
     explicit PickerDouble(QString* answer) : m_answer(answer) { }
+    QSize sizeHint() const override { return { 250, 180 }; }
     int exec() override
     {
         gShownAt = pos();
@@ -310,7 +313,7 @@ private Q_SLOTS:
         w->cmdAccount->click();
         QCOMPARE(w->txtAccountID->text(), "ACME");
         QCOMPARE(w->lblAccount->text(), "Test, Pat");
-        QCOMPARE(gShownAt, w->cmdAccount->mapToGlobal(QPoint(5, 20)));
+        QCOMPARE(gShownAt, PickerCornerBy(w->txtAccountID, QSize(250, 180)));
         gAnswer.clear();
         w->cmdAccount->click(); // closed without a pick
         QCOMPARE(w->txtAccountID->text(), "ACME");
@@ -320,6 +323,24 @@ private Q_SLOTS:
         gAnswer.clear();
         w->cmdDateFrom->click();
         QCOMPARE(w->txtDateFrom->text(), "07/01/2026");
+    }
+
+    // The account picker and the calendars open by their boxes, whole on the office's screen.
+    void pickersOpenByTheirBoxes_data() { AddPickerPlaceRows(); }
+    void pickersOpenByTheirBoxes()
+    {
+        QFETCH(QPoint, boxAt);
+        QFETCH(bool, below);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const std::pair<QLineEdit*, QPushButton*> pickers[] = { { w->txtAccountID, w->cmdAccount },
+            { w->txtDateFrom, w->cmdDateFrom }, { w->txtDateTo, w->cmdDateTo } };
+        for (const auto& [box, button] : pickers) {
+            MoveBoxTo(box, boxAt);
+            gShownAt = {};
+            button->click();
+            const QString fault = PickerNotByItsBox(box, QRect(gShownAt, QSize(250, 180)), below);
+            QVERIFY2(fault.isEmpty(), qPrintable(box->objectName() + ": " + fault));
+        }
     }
 
     void createHandsOverAndShowsItsErrors()
@@ -426,5 +447,5 @@ private Q_SLOTS:
     }
 };
 
-TAVELLE_TEST_MAIN(TestInvoiceWindow)
+TAVELLE_TEST_MAIN_ON_OFFICE_SCREEN(TestInvoiceWindow)
 #include "tst_invoicewindow.moc"

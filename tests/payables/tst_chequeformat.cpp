@@ -334,6 +334,19 @@ private Q_SLOTS:
             QStringList { "Payment 42 was not found, so no cheque was printed." });
     }
 
+    // Why a payment's cheque cannot be read goes to the window that asked; nothing is shown.
+    void aMissingPaymentIsToldToTheWindow()
+    {
+        ChequeTexts texts;
+        const PaymentChequeOutcome read = ReadPaymentCheque(44, texts);
+        QVERIFY(!read);
+        QCOMPARE(read.told, QString("Payment 44 was not found, so no cheque was printed."));
+        const PaymentChequeOutcome printed = PrintChequeOfPayment(44);
+        QVERIFY(!printed.done);
+        QCOMPARE(printed.told, read.told);
+        QVERIFY(msgbox::Shown().isEmpty());
+    }
+
     // A fresh installation has no layout file: its first cheque stands where the layout
     // window shows the fields, and printing writes no file.
     void firstChequeOnTheDefaultLayout()

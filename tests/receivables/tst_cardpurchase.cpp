@@ -31,6 +31,25 @@ QStringList Methods()
     return methods;
 }
 
+// A sale of 50.00 under that receipt on that card, put in the vault, as the terminal asks it.
+CardPurchaseInput FiftyOnTheCard(const QString& number, qint32 receipt)
+{
+    CardPurchaseInput in;
+    in.processor = CreateCardTransaction(kXChargeProgId);
+    if (!in.processor)
+        return in;
+    in.window = 7;
+    in.connection = kConnection;
+    in.receiptNum = receipt;
+    in.vaultId = PurchaseVaultCard(*in.processor, number);
+    in.expiryMMYY = "0627";
+    in.amount = "50.00";
+    in.merchantAccount = "M-1";
+    in.currencySymbol = "$";
+    in.cardText = "XXXX XXXX XXXX " + number.right(4);
+    return in;
+}
+
 } // namespace
 
 // The card purchase on its own, against the processor's stand-in: no terminal window.
@@ -88,6 +107,33 @@ private Q_SLOTS:
         QCOMPARE(lookupConnection, QString("IP|127.0.0.9|2626"));
     }
 
+    // What a split tells goes to the terminal, in its place in the sale: the remainder before
+    // the second card's dialog, why the split did not go through before the reversal.
+    void splitTellsTheTerminal()
+    {
+        CardPurchaseInput in = FiftyOnTheCard("4000000000000051", 3190);
+        QVERIFY(in.processor);
+        QStringList told;
+        in.tell = [&told](const QString& prompt, int buttons, const QString&) {
+            told << QString("%1 after %2: %3")
+                        .arg(buttons)
+                        .arg(cardprocessor::Calls().size())
+                        .arg(prompt);
+        };
+        cardprocessor::ClearCalls();
+        cardprocessor::QueueCardEntry(std::nullopt);
+        msgbox::ClearShown();
+        const CardPurchaseResult out = RunCardPurchase(in);
+        QVERIFY(!out.reversalCode.isEmpty());
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told[0].startsWith(QString("%1 after 1: ").arg(vbInformation))
+                && told[0].contains("$20.00"),
+            qPrintable(told[0]));
+        QVERIFY2(
+            told[1].startsWith(QString("%1 after 2: ").arg(vbInformation)), qPrintable(told[1]));
+        QVERIFY(msgbox::Shown().isEmpty());
+    }
+
     void sale_data()
     {
         QTest::addColumn<QString>("number");
@@ -133,20 +179,10 @@ private Q_SLOTS:
         QFETCH(QStringList, methods);
         QFETCH(QString, logged);
         QFETCH(QString, shown);
-        CardPurchaseInput in;
-        in.processor = CreateCardTransaction(kXChargeProgId);
-        QVERIFY(in.processor);
-        in.window = 7;
-        in.connection = kConnection;
         // A receipt of its own for each case: the processor applies a sale once per receipt.
         static qint32 receipt = 3100;
-        in.receiptNum = ++receipt;
-        in.vaultId = PurchaseVaultCard(*in.processor, number);
-        in.expiryMMYY = "0627";
-        in.amount = "50.00";
-        in.merchantAccount = "M-1";
-        in.currencySymbol = "$";
-        in.cardText = "XXXX XXXX XXXX " + number.right(4);
+        CardPurchaseInput in = FiftyOnTheCard(number, ++receipt);
+        QVERIFY(in.processor);
         QStringList log;
         in.log = [&log](const QString& line) { log << line; };
         cardprocessor::ClearCalls();

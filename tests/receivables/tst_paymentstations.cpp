@@ -695,6 +695,17 @@ private Q_SLOTS:
         checkBooked(invoice, account, "after the void");
     }
 
+    // After a processor failure the module gives the words; the window that asked shows them.
+    void processorFailureIsToldByTheWindow()
+    {
+        QString account;
+        const qint32 invoice = makeInvoice({ 50 }, account);
+        msgbox::ClearShown();
+        QCOMPARE(FinishAfterProcessorFailure(invoice, "no answer", "Nothing was charged."),
+            QString("The card processor failed: no answer.\n\nNothing was charged."));
+        QVERIFY(msgbox::Shown().isEmpty());
+    }
+
     // The processor fails inside the card void: what it did is asked of its own record. Given
     // back, the void is booked; nothing done, the receipt is free again; unable to say, the
     // claim stays (no other station gives the card back) until the processor can say.

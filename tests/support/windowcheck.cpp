@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
@@ -185,4 +186,39 @@ void UseOfficeScreen(const QSize& size)
                        .toUtf8());
     file.close();
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+}
+
+QString PickerNotByItsBox(const QWidget* box, const QRect& shown, bool below)
+{
+    const QRect boxRect(box->mapToGlobal(QPoint(0, 0)), box->size());
+    const bool whole = box->screen()->availableGeometry().contains(shown);
+    const bool inColumn = shown.left() <= boxRect.left() && shown.right() >= boxRect.left();
+    const bool touches
+        = below ? shown.top() == boxRect.bottom() + 1 : shown.bottom() + 1 == boxRect.top();
+    if (whole && inColumn && touches)
+        return {};
+    return QString("picker at %1,%2 %3x%4 for the box at %5,%6 %7x%8")
+        .arg(shown.x())
+        .arg(shown.y())
+        .arg(shown.width())
+        .arg(shown.height())
+        .arg(boxRect.x())
+        .arg(boxRect.y())
+        .arg(boxRect.width())
+        .arg(boxRect.height());
+}
+
+void MoveBoxTo(QWidget* box, const QPoint& at)
+{
+    QWidget* window = box->window();
+    window->move(window->pos() + at - box->mapToGlobal(QPoint(0, 0)));
+}
+
+void AddPickerPlaceRows()
+{
+    QTest::addColumn<QPoint>("boxAt");
+    QTest::addColumn<bool>("below");
+    QTest::newRow("mid-screen") << QPoint(300, 200) << true;
+    QTest::newRow("near the bottom") << QPoint(300, 770) << false;
+    QTest::newRow("near the right edge") << QPoint(1200, 200) << true;
 }

@@ -3,6 +3,8 @@
 // the title wider than the room they are given.
 #include "testenv.h"
 
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -30,6 +32,18 @@ void DrawNow(QWidget* window);
 // unless told) instead of the platform's 800x600, so windows open at their own size. Call
 // after testenv::Init() and before the QApplication is made; a real display stays as it is.
 void UseOfficeScreen(const QSize& size = QSize(1280, 800));
+
+// Empty when a picker shown at `shown` lies whole on its box's screen, beside the box's left
+// end and just below the box (or, with below false, just above it); else where it was.
+QString PickerNotByItsBox(const QWidget* box, const QRect& shown, bool below);
+
+// The data of a picker placement test on the office's screen: the box's screen point
+// (boxAt) and whether the picker fits below it (below), mid-screen, at the foot and at the
+// right edge.
+void AddPickerPlaceRows();
+
+// Moves the box's window so that the box's top left corner is at that screen point.
+void MoveBoxTo(QWidget* box, const QPoint& at);
 
 // The usual entry (testenv.h's TAVELLE_TEST_MAIN) on the office's screen.
 #define TAVELLE_TEST_MAIN_ON_OFFICE_SCREEN(TestObject)                                             \

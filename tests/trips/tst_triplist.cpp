@@ -1,5 +1,6 @@
 #include "flexgrid.h"
 #include "frmBrowseReservations.h"
+#include "frmCalendar.h"
 #include "frmDataEntry.h"
 #include "frmEdit.h"
 #include "globals.h"
@@ -14,8 +15,10 @@
 #include "tripselection.h"
 #include "tripwindows.h"
 #include "vbruntime.h"
+#include "windowcheck.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QStatusBar>
 
@@ -431,6 +434,32 @@ private slots:
         QCOMPARE(shown.first().title, QString(20, u'*'));
     }
 
+    // The calendars of the filter open by their boxes, whole on the office's screen.
+    void calendarsOpenByTheirBoxes_data() { AddPickerPlaceRows(); }
+    void calendarsOpenByTheirBoxes()
+    {
+        QFETCH(QPoint, boxAt);
+        QFETCH(bool, below);
+        frmDataEntry w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const std::pair<QLineEdit*, QPushButton*> pickers[]
+            = { { w.txtFilterDate, w.cmdCalendar }, { w.txtFilterDateTO, w.cmdCalendarTO } };
+        for (const auto& [box, button] : pickers) {
+            MoveBoxTo(box, boxAt);
+            const QString before = box->text();
+            QRect shown;
+            OnNextModal([&](QDialog* dialog) {
+                QVERIFY(qobject_cast<frmCalendar*>(dialog));
+                shown = QRect(dialog->pos(), dialog->sizeHint());
+            });
+            button->click();
+            const QString fault = PickerNotByItsBox(box, shown, below);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            QCOMPARE(box->text(), before); // closed without a pick
+        }
+    }
+
     // Last of all: without the service nothing passes for an empty list or a saved trip.
     void serviceStopped()
     {
@@ -448,5 +477,5 @@ private slots:
     }
 };
 
-TAVELLE_TEST_MAIN(TestTripList)
+TAVELLE_TEST_MAIN_ON_OFFICE_SCREEN(TestTripList)
 #include "tst_triplist.moc"
