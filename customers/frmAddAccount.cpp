@@ -453,10 +453,11 @@ bool frmAddAccount::SettleLostSave()
     const std::optional<bool> applied = SettleUnansweredSave(*m_version);
     if (!applied) {
         MsgBox(OnlineFailureMessage(QStringLiteral(
-                   "The account was not saved: the last save got no answer, and the data "
-                   "service cannot say yet whether it was written. Nothing is saved until it "
-                   "can, so neither a change made on another station meanwhile is written over "
-                   "nor the credit change added twice.")),
+                   "It is not known whether account %1 was saved: the last save got no answer, "
+                   "and the data service cannot say yet whether it was written. Nothing is "
+                   "saved until it can, so neither a change made on another station meanwhile "
+                   "is written over nor the credit change added twice.")
+                                        .arg(txtAccountID->text())),
             vbOKOnly | vbExclamation);
         return false;
     }
@@ -521,27 +522,27 @@ bool frmAddAccount::SaveFields()
     card.xcTran = XCTran;
     a.adding = !editing;
     a.loadedCells = m_loadedCells;
-    AccountSaveMiss miss = AccountSaveMiss::Failed;
-    const bool saved = SaveAccount(a, card, &miss, editing && m_version ? &*m_version : nullptr);
+    AccountLost lost = AccountLost::None;
+    const WriteTold saved
+        = SaveAccount(a, card, &lost, editing && m_version ? &*m_version : nullptr);
     if (!card.vaultError.isEmpty())
         MsgBox(card.vaultError, vbCritical, MessageText(21));
-    if (!saved) {
-        const bool maybeWritten = miss == AccountSaveMiss::MaybeWritten;
-        if (miss == AccountSaveMiss::Taken)
+    if (!saved.written()) {
+        if (lost == AccountLost::Taken)
             return TakenElsewhere(a.accountId);
-        if (miss == AccountSaveMiss::Changed) {
+        if (lost == AccountLost::Changed) {
             // Saved or deleted on another station since it was opened: the clerk chooses.
-            const LostSave lost = AccountLostSave(a.accountId, m_loadedCells);
-            if (LoadStoredAfterLostSave(lost, m_version ? &*m_version : nullptr)) {
+            const LostSave lostSave = AccountLostSave(a.accountId, m_loadedCells);
+            if (LoadStoredAfterLostSave(lostSave, m_version ? &*m_version : nullptr)) {
                 if (FillFromAccount())
                     DiscardGuard::MarkSaved(this);
-            } else if (!lost.gone) {
+            } else if (!lostSave.gone) {
                 // No: the other station's values stay in the boxes this clerk did not change.
                 KeepTypedOverStored();
             }
             return false;
         }
-        if (!editing && maybeWritten) {
+        if (!editing && saved.notKnown()) {
             // The insert may have gone in with its reply lost: what is stored decides.
             QString storedName;
             const bool stored = AccountExists(a.accountId, storedName, false);
@@ -560,7 +561,8 @@ bool frmAddAccount::SaveFields()
         // The next OK asks the service about this save by its id before anything else.
         if (editing && m_version && m_version->unanswered)
             m_unansweredCredit = a.creditText;
-        MsgBox(SaveFailureText(), vbOKOnly | vbExclamation);
+        // Not known is told as not known, never as not saved.
+        MsgBox(saved.notKnown() ? saved.told : SaveFailureText(), vbOKOnly | vbExclamation);
         return false;
     }
     txtCCVaultAccountID->setText(card.vaultId);

@@ -232,12 +232,47 @@ LostSave AccountLostSave(const QString& accountId, const QStringList& loaded)
         [](const QueryResult& r) { return AccountCells(r); }, 28);
 }
 
-bool SaveAccount(
-    const AccountFields& a, AccountCardFields& card, AccountSaveMiss* miss, KeyedVersion* version)
+namespace {
+
+// A keyed save of the account as its caller is told it: written, refused (why), or not known.
+WriteTold AccountSaveTold(
+    KeyedSave saved, const QString& accountId, const KeyedVersion* version, AccountLost* lost)
 {
-    AccountSaveMiss unused;
-    AccountSaveMiss& why = miss ? *miss : unused;
-    why = AccountSaveMiss::Failed;
+    const QString what = QStringLiteral("Account %1").arg(accountId);
+    switch (saved) {
+    case KeyedSave::Saved:
+        return { WriteUnit::Outcome::Done, {} };
+    case KeyedSave::Taken:
+        if (lost)
+            *lost = AccountLost::Taken;
+        return { WriteUnit::Outcome::GuardFailed,
+            TakenElsewhereText(QStringLiteral("The account"), accountId, QString()).trimmed() };
+    case KeyedSave::Changed:
+        if (lost)
+            *lost = AccountLost::Changed;
+        return { WriteUnit::Outcome::GuardFailed,
+            what
+                + QStringLiteral(" was not saved: it was saved or deleted on another station "
+                                 "since it was opened. Nothing was written.") };
+    case KeyedSave::NotKnown:
+        return { WriteUnit::Outcome::NoAnswer, KeyedSaveFailureText(what, version, saved) };
+    case KeyedSave::Failed:
+        break;
+    }
+    // Nothing went out; while an earlier save is unanswered, whether that one was written
+    // is still not known.
+    if (version && version->unanswered)
+        return { WriteUnit::Outcome::NoAnswer, KeyedSaveFailureText(what, version, saved) };
+    return { WriteUnit::Outcome::Refused, KeyedSaveFailureText(what, nullptr, saved) };
+}
+
+} // namespace
+
+WriteTold SaveAccount(
+    const AccountFields& a, AccountCardFields& card, AccountLost* lost, KeyedVersion* version)
+{
+    if (lost)
+        *lost = AccountLost::None;
     card.vaultError.clear();
     // A new account is only ever inserted, never written over a row of its id: its insert
     // is the test. The card software's vault step needs to know first, so it is not left
@@ -246,11 +281,9 @@ bool SaveAccount(
     if (!a.adding || CardSoftwareEnabled())
         exists = AccountRowExists(a.accountId, false);
     if (!exists)
-        return false;
-    if (a.adding && *exists) {
-        why = AccountSaveMiss::Taken;
-        return false;
-    }
+        return AccountSaveTold(KeyedSave::Failed, a.accountId, version, lost);
+    if (a.adding && *exists)
+        return AccountSaveTold(KeyedSave::Taken, a.accountId, version, lost);
 
     QString vaultId;
     if (CardSoftwareEnabled())
@@ -320,15 +353,7 @@ bool SaveAccount(
             }
         }
     }
-    if (saved == KeyedSave::Taken)
-        why = AccountSaveMiss::Taken;
-    else if (saved == KeyedSave::Changed)
-        why = AccountSaveMiss::Changed;
-    // A refusal or a busy client ran nothing; a reply that never came may follow a commit.
-    else if (saved == KeyedSave::NotKnown
-        || (saved == KeyedSave::Failed && LastOnlineStatus() == OnlineStatus::Unreachable))
-        why = AccountSaveMiss::MaybeWritten;
-    return saved == KeyedSave::Saved;
+    return AccountSaveTold(saved, a.accountId, version, lost);
 }
 
 std::optional<QString> StoredAccountCredit(

@@ -92,17 +92,17 @@ QString VaultFailureText(const QString& why);
 // vault entry; an existing reference is updated, and on failure replaced by a new entry;
 // otherwise a new entry is added. A vault failure leaves its text with message 314 in
 // card.vaultError and the save goes on. card.vaultId gets the reference that was stored ("X" = no card in the
-// vault). True when the data service answered OK to the write. miss, when given, tells why
-// it returned false: a write that went out and got no answer may have been carried out all
-// the same (its credit change with it); Taken: a row of the id was stored first (an add of
-// an id that exists, or another station's row stored between this save's read and its
-// insert), and nothing was written.
-// With version (an edit: the count the editor loaded, KeyedVersion of "Accounts"): written
-// only over that account, and Changed when it was saved or deleted elsewhere since
-// (AccountLostSave tells what changed); after a save, version holds the count it left.
-enum class AccountSaveMiss { Failed, MaybeWritten, Taken, Changed };
-bool SaveAccount(const AccountFields& account, AccountCardFields& card,
-    AccountSaveMiss* miss = nullptr, KeyedVersion* version = nullptr);
+// vault). Written, refused (why), or not known: a write that went out and got no answer
+// may have been carried out all the same (its credit change with it). Refused by another
+// station, *lost says how: Taken, a row of the id was stored first (an add of an id that
+// exists, or another station's row stored between this save's read and its insert);
+// Changed, with version (an edit: the count the editor loaded, KeyedVersion of
+// "Accounts"), the account was saved or deleted elsewhere since (AccountLostSave tells
+// what changed). Nothing was written either way; after a save, version holds the count it
+// left.
+enum class AccountLost { None, Taken, Changed };
+WriteTold SaveAccount(const AccountFields& account, AccountCardFields& card,
+    AccountLost* lost = nullptr, KeyedVersion* version = nullptr);
 
 // GetAccount's 27 columns, then the account's change count (column 28).
 void GetAccountWithVersion(QueryResult& result, const QString& accountId);

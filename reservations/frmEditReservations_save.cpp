@@ -155,7 +155,7 @@ SaveOutcome frmEditReservations::SaveFromWindow()
     m_lapsedAnswer.clear();
     m_lastSave = ReservationSave::Failed;
     const SaveOutcome out
-        = ValidateAndSaveReservation(v, settings, [this](ReservationRow& saved, QString* error) {
+        = ValidateAndSaveReservation(v, settings, [this](ReservationRow& saved) {
               // Checked on the row as it is written: times as kept, the driver tidied.
               const QString created = MessageText(151);
               const QString status = StatusAfterJobChange(m_dispatchedJob, m_loadedStatus, saved,
@@ -169,16 +169,16 @@ SaveOutcome frmEditReservations::SaveFromWindow()
               };
               m_seen.vehicleOnFile = listed(cboVehicleType, saved.cboVehicleType);
               m_seen.driverOnFile = listed(cboDriverID, saved.DriverID);
-              m_lastSave = SaveReservation(saved, m_seen, error);
+              QString error;
+              m_lastSave = SaveReservation(saved, m_seen, &error);
               if (m_lastSave != ReservationSave::Saved) {
                   if (m_lastSave == ReservationSave::NoAnswer)
-                      m_unansweredText = *error;
+                      m_unansweredText = error;
                   saved.UserDefinedRef11 = answer;
-                  return false;
-              }
-              if (status != answer)
+              } else if (status != answer) {
                   m_lapsedAnswer = answer;
-              return true;
+              }
+              return ReservationSaveTold(m_lastSave, error);
           });
 
     // What the steps normalised or filled in goes back into the boxes.

@@ -366,7 +366,7 @@ bool CheckOperatorPermit(const QString& vehicle, const QString& driver, bool ena
 // ---- The save step ----
 
 SaveOutcome ValidateAndSaveReservation(EditorSaveValues& values, const SaveSettings& settings,
-    const std::function<bool(ReservationRow&, QString*)>& write)
+    const std::function<WriteTold(ReservationRow&)>& write)
 {
     SaveOutcome out;
     ReservationRow& row = values.row;
@@ -431,13 +431,15 @@ SaveOutcome ValidateAndSaveReservation(EditorSaveValues& values, const SaveSetti
     if (row.DriverID.isEmpty())
         row.DriverID = MessageText(148);
 
-    QString error;
-    const bool written = write ? write(row, &error) : SaveReservation(row, &error);
-    if (!written) {
+    const WriteTold told = write ? write(row) : SaveReservation(row);
+    if (!told.written()) {
         out.labelVisible = true;
         out.captionChanged = true;
-        out.caption = QStringLiteral("The reservation was not saved: ")
-            + (error.isEmpty() ? QStringLiteral("the data service refused it.") : error);
+        // A lost answer is not known to be saved or not: its words alone say so.
+        out.caption = told.notKnown()
+            ? told.told
+            : QStringLiteral("The reservation was not saved: ")
+                + (told.told.isEmpty() ? QStringLiteral("the data service refused it.") : told.told);
         return out;
     }
     out.saved = true;

@@ -142,9 +142,10 @@ struct SaveOutcome {
 
 // The save step in its order: default dismiss, first pickup, required fields, schedule
 // conflicts, permit, vehicle and driver tidied, then write. write defaults to
-// SaveReservation; a write that fails keeps the label visible with its reason.
+// SaveReservation; a write not done keeps the label visible with its reason, one whose
+// answer was lost with the words that it is not known whether it was saved.
 SaveOutcome ValidateAndSaveReservation(EditorSaveValues& values, const SaveSettings& settings,
-    const std::function<bool(ReservationRow&, QString*)>& write = {});
+    const std::function<WriteTold(ReservationRow&)>& write = {});
 
 // After a save: whether to ask question 149 about sending the confirmation (an e-mail
 // list that holds a text and the "do not prompt" option off).

@@ -496,10 +496,27 @@ ReservationSave SaveReservation(ReservationRow& row, ReservationSeen& seen, QStr
     }
 }
 
-bool SaveReservation(ReservationRow& row, QString* error)
+WriteTold ReservationSaveTold(ReservationSave saved, const QString& error)
+{
+    switch (saved) {
+    case ReservationSave::Saved:
+        return { WriteUnit::Outcome::Done, {} };
+    case ReservationSave::Changed:
+        return { WriteUnit::Outcome::GuardFailed, error };
+    case ReservationSave::NoAnswer:
+        return { WriteUnit::Outcome::NoAnswer, error };
+    case ReservationSave::Failed:
+        break;
+    }
+    return { WriteUnit::Outcome::Refused, error };
+}
+
+WriteTold SaveReservation(ReservationRow& row)
 {
     ReservationSeen seen;
-    return SaveReservation(row, seen, error) == ReservationSave::Saved;
+    QString error;
+    const ReservationSave saved = SaveReservation(row, seen, &error);
+    return ReservationSaveTold(saved, error);
 }
 
 int ReservationVersionColumn()

@@ -114,8 +114,11 @@ enum class ReservationSave {
 // becomes today's stamp of gstrUserID and an empty status (UserDefinedRef11) "Order
 // Created", in row itself. All or nothing: a save cut off anywhere leaves the row as seen.
 ReservationSave SaveReservation(ReservationRow& row, ReservationSeen& seen, QString* error);
-// The same for a caller that read nothing: it reads the row's version first.
-bool SaveReservation(ReservationRow& row, QString* error = nullptr);
+// The same for a caller that read nothing: it reads the row's version first. Written,
+// refused (why), or not known when its answer was lost.
+WriteTold SaveReservation(ReservationRow& row);
+// A four-way save as written, refused or not known, error its words.
+WriteTold ReservationSaveTold(ReservationSave saved, const QString& error);
 // Reads the version of reservation id into seen; false when the service did not answer.
 bool ReadReservationSeen(qint32 id, ReservationSeen& seen);
 // After a status write of this station's own (the confirmation mail's) that followed a

@@ -359,7 +359,8 @@ private Q_SLOTS:
             << QStringList { "The answer to the save was lost, but account " };
         QTest::newRow("and the read back")
             << QStringList { "INSERT INTO Accounts", "COUNT(*) AS Cnt FROM Accounts" }
-            << QStringList { "The account was not saved: ", "was stored by the last OK" };
+            << QStringList { "It is not known whether account NEW-",
+                   "was stored by the last OK" };
     }
     void addWithoutItsReplySaysWhatIsStored()
     {
@@ -396,11 +397,11 @@ private Q_SLOTS:
     // No then OK saves over it, the credit still added once.
     void saveWithoutItsReplyAddsTheCreditOnce_data()
     {
-        QTest::addColumn<QStringList>("prompts"); // how each failed OK begins
+        QTest::addColumn<QStringList>("prompts"); // what each failed OK tells, after its start
         QTest::addColumn<QString>("booked"); // by another station before the last OK
         QTest::addColumn<QString>("stored");
-        const QString notSaved = "The account was not saved: ";
-        const QString noAnswer = "The account was not saved: the last save got no answer";
+        const QString notSaved = "no answer came from the data service";
+        const QString noAnswer = "the last save got no answer";
         QTest::newRow("the update's reply") << QStringList { notSaved } << "" << "50";
         QTest::newRow("and the answer of the next OK")
             << QStringList { notSaved, noAnswer } << "" << "50";
@@ -424,8 +425,11 @@ private Q_SLOTS:
             w->cmdOK->click();
             QVERIFY(!Closed(w));
             QCOMPARE(msgbox::Shown().size(), 1);
-            QVERIFY2(msgbox::Shown().first().prompt.startsWith(prompt),
-                qPrintable(msgbox::Shown().first().prompt));
+            // Never told as not saved: whether it was is not known.
+            const QString told = msgbox::Shown().first().prompt;
+            QVERIFY2(told.startsWith("It is not known whether account " + id + " was saved: ")
+                    && told.contains(prompt),
+                qPrintable(told));
             msgbox::ClearShown();
             QCOMPARE(Value(credit), QString("50"));
         }

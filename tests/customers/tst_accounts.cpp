@@ -164,13 +164,13 @@ private Q_SLOTS:
         AccountFields a = Fields("SEALED", "4111 1111 1111 1111");
         a.adding = true;
         AccountCardFields card;
-        QVERIFY(SaveAccount(a, card));
+        QVERIFY(SaveAccount(a, card).written());
         QueryResult row;
         GetAccountWithVersion(row, "SEALED");
         const QStringList loaded = AccountCells(row);
         const QString stored = Row("SEALED")(1, 15);
         a.adding = false;
-        QVERIFY(SaveAccount(a, card));
+        QVERIFY(SaveAccount(a, card).written());
         QVERIFY(Row("SEALED")(1, 15) != stored);
         GetAccountWithVersion(row, "SEALED");
         QCOMPARE(AccountCells(row), loaded);
@@ -185,7 +185,7 @@ private Q_SLOTS:
         a.creditText = credit;
         AccountCardFields card;
         card.vaultId = "V123456789012345";
-        QVERIFY(SaveAccount(a, card));
+        QVERIFY(SaveAccount(a, card).written());
         const QueryResult row = Row(id);
         QCOMPARE(row.Columns(), 27);
         QCOMPARE(row(1, 1), id);
@@ -211,12 +211,12 @@ private Q_SLOTS:
     void updateKeepsInactiveAndFixedColumns()
     {
         AccountCardFields card;
-        QVERIFY(SaveAccount(Fields("INACT"), card));
+        QVERIFY(SaveAccount(Fields("INACT"), card).written());
         Run("UPDATE Accounts SET ActiveYN = 'N', UserDefinedRef1 = 'kept', "
             "CCVaultAccountID = 'V999999999999999' WHERE AccountID = 'INACT'");
         AccountFields changed = Fields("INACT");
         changed.firstName = "Acme Renamed";
-        QVERIFY(SaveAccount(changed, card));
+        QVERIFY(SaveAccount(changed, card).written());
         QCOMPARE(AccountRowCount("INACT"), 1);
         const QueryResult row = Row("INACT");
         QCOMPARE(row(1, 3), QString("Acme Renamed"));
@@ -232,12 +232,12 @@ private Q_SLOTS:
         a.lastName = "D'Arcy";
         a.address = "1 Queen's Quay";
         AccountCardFields card;
-        QVERIFY(SaveAccount(a, card));
+        QVERIFY(SaveAccount(a, card).written());
         QString name;
         QVERIFY(AccountExists(id, name, true));
         QCOMPARE(name, QString("D'Arcy, Acme"));
         a.firstName = "L'Atelier";
-        QVERIFY(SaveAccount(a, card));
+        QVERIFY(SaveAccount(a, card).written());
         QCOMPARE(AccountRowCount(id), 1);
         const QueryResult row = Row(id);
         QCOMPARE(row(1, 1), id);
@@ -269,7 +269,7 @@ private Q_SLOTS:
         a.lastName = last;
         a.firstName = first;
         AccountCardFields card;
-        QVERIFY(SaveAccount(a, card));
+        QVERIFY(SaveAccount(a, card).written());
         QString name = "unchanged";
         QVERIFY(AccountExists("NAMES", name, false));
         QCOMPARE(name, display);
@@ -278,7 +278,7 @@ private Q_SLOTS:
     void activeOnlyAndMissingAccounts()
     {
         AccountCardFields card;
-        QVERIFY(SaveAccount(Fields("SLEEPY"), card));
+        QVERIFY(SaveAccount(Fields("SLEEPY"), card).written());
         Run("UPDATE Accounts SET ActiveYN = 'N' WHERE AccountID = 'SLEEPY'");
         QString name = "unchanged";
         QVERIFY(!AccountExists("SLEEPY", name, true));
@@ -326,7 +326,7 @@ private Q_SLOTS:
         Run("DELETE FROM Invoices");
         Run("DELETE FROM Accounts WHERE AccountID = 'GONE'");
         AccountCardFields card;
-        QVERIFY(SaveAccount(Fields("GONE"), card));
+        QVERIFY(SaveAccount(Fields("GONE"), card).written());
         if (referenced)
             Run("INSERT INTO Reservations (ID, AccountID) VALUES (7, 'GONE')");
         Option<QCheckBox>("chkDeleteAcct")->setChecked(permanent);
@@ -344,7 +344,7 @@ private Q_SLOTS:
     {
         Run("DELETE FROM Invoices");
         AccountCardFields card;
-        QVERIFY(SaveAccount(Fields("TRIPS"), card));
+        QVERIFY(SaveAccount(Fields("TRIPS"), card).written());
         Run("INSERT INTO Invoices (OrderNum, AccountID, Amount) VALUES (5, 'TRIPS', 100)");
         Option<QCheckBox>("chkDeleteAcct")->setChecked(true);
         msgbox::QueueAnswer(vbYes);
@@ -359,7 +359,7 @@ private Q_SLOTS:
     {
         Run("DELETE FROM Invoices");
         AccountCardFields card;
-        QVERIFY(SaveAccount(Fields("QUIET"), card));
+        QVERIFY(SaveAccount(Fields("QUIET"), card).written());
         Run("INSERT INTO Invoices (OrderNum, AccountID, Amount) VALUES (5, 'QUIET', 100)");
         msgbox::ClearShown();
         QCOMPARE(DeleteAccount(AccountAsListed("QUIET"), true).kind, AccountDelete::Referred);
@@ -385,7 +385,7 @@ private Q_SLOTS:
     {
         Run("DELETE FROM Invoices");
         AccountCardFields card;
-        QVERIFY(SaveAccount(Fields("LATE"), card));
+        QVERIFY(SaveAccount(Fields("LATE"), card).written());
         Option<QCheckBox>("chkDeleteAcct")->setChecked(true);
         FaultProxy proxy(service);
         QVERIFY(proxy.start());
@@ -420,7 +420,7 @@ private Q_SLOTS:
         Run("DELETE FROM Reservations");
         Run("DELETE FROM Accounts WHERE AccountID = 'SEEN'");
         AccountCardFields card;
-        QVERIFY(SaveAccount(Fields("SEEN"), card));
+        QVERIFY(SaveAccount(Fields("SEEN"), card).written());
         const SeenRow listed = AccountAsListed("SEEN");
         QVERIFY(listed.isValid());
         Run("UPDATE Accounts SET LastName = 'Renamed' WHERE AccountID = 'SEEN'");
@@ -453,7 +453,7 @@ private Q_SLOTS:
         const QString id = gstrCompanyID;
         gstrCompanyID = "NoSuchCompany1";
         AccountCardFields card;
-        QVERIFY(!SaveAccount(Fields("LOST"), card));
+        QVERIFY(!SaveAccount(Fields("LOST"), card).written());
         msgbox::QueueAnswer(vbYes);
         msgbox::QueueAnswer(vbOK);
         QVERIFY(!AskAndDeleteAccount(AccountAsListed("LOST")));
@@ -468,7 +468,7 @@ private Q_SLOTS:
         SetAccountProcessor("X-Charge");
         AccountCardFields card = EnteredCard("4111111111111111");
         cardprocessor::ClearCalls();
-        QVERIFY(SaveAccount(Fields("VAULT1", "XXXX XXXX XXXX 1111"), card));
+        QVERIFY(SaveAccount(Fields("VAULT1", "XXXX XXXX XXXX 1111"), card).written());
         QCOMPARE(Methods(), QStringList({ "XCArchiveVaultAdd" }));
         const auto add = cardprocessor::Calls().first().arguments;
         QCOMPARE(add.mid(0, 9),
@@ -502,10 +502,10 @@ private Q_SLOTS:
         QFETCH(QString, vaultId);
         SetAccountProcessor("X-Charge");
         AccountCardFields card;
-        QVERIFY(SaveAccount(Fields("SHORT"), card));
+        QVERIFY(SaveAccount(Fields("SHORT"), card).written());
         cardprocessor::ClearCalls();
         card.vaultId = vaultId;
-        QVERIFY(SaveAccount(Fields("SHORT", number), card));
+        QVERIFY(SaveAccount(Fields("SHORT", number), card).written());
         QCOMPARE(Methods(), QStringList({ "XCArchiveVaultDelete" }));
         QCOMPARE(cardprocessor::Calls().first().arguments.mid(2, 4),
             QStringList({ "Removing the card", "True", "False", vaultId }));
@@ -517,11 +517,11 @@ private Q_SLOTS:
     {
         SetAccountProcessor("X-Charge");
         AccountCardFields first;
-        QVERIFY(SaveAccount(Fields("EXISTING"), first));
+        QVERIFY(SaveAccount(Fields("EXISTING"), first).written());
         QCOMPARE(Row("EXISTING")(1, 27), QString("X"));
         AccountCardFields card = EnteredCard("5555555555554444", "X");
         cardprocessor::ClearCalls();
-        QVERIFY(SaveAccount(Fields("EXISTING", "XXXX XXXX XXXX 4444"), card));
+        QVERIFY(SaveAccount(Fields("EXISTING", "XXXX XXXX XXXX 4444"), card).written());
         QCOMPARE(Methods(), QStringList({ "XCArchiveVaultUpdate", "XCArchiveVaultAdd" }));
         const auto calls = cardprocessor::Calls();
         QCOMPARE(calls[0].arguments.mid(2, 5),
@@ -537,7 +537,7 @@ private Q_SLOTS:
         AccountCardFields again;
         again.vaultId = stored;
         again.expiryMMYY = "0129";
-        QVERIFY(SaveAccount(Fields("EXISTING", "XXXX XXXX XXXX 4444"), again));
+        QVERIFY(SaveAccount(Fields("EXISTING", "XXXX XXXX XXXX 4444"), again).written());
         QCOMPARE(Methods(), QStringList({ "XCArchiveVaultUpdate" }));
         QCOMPARE(Row("EXISTING")(1, 27), stored);
         QString number, expiry, type;
@@ -566,18 +566,18 @@ private Q_SLOTS:
         const QString id = exists ? "FAIL-OLD" : "FAIL-NEW";
         if (exists) {
             AccountCardFields plain;
-            QVERIFY(SaveAccount(Fields(id), plain));
+            QVERIFY(SaveAccount(Fields(id), plain).written());
         }
         AccountCardFields card = EnteredCard("4000000000000002", vaultId);
         msgbox::ClearShown();
-        QVERIFY(SaveAccount(Fields(id, "XXXX XXXX XXXX 0002"), card));
+        QVERIFY(SaveAccount(Fields(id, "XXXX XXXX XXXX 0002"), card).written());
         // Left for the editor to show: the module shows nothing.
         QCOMPARE(card.vaultError, QString("Card declined: The card was not saved in the vault."));
         QCOMPARE(msgbox::Shown().size(), 0);
         QCOMPARE(Row(id)(1, 27), stored);
         // The next save that reaches the vault clears it.
         SetAccountProcessor("(None)");
-        QVERIFY(SaveAccount(Fields(id), card));
+        QVERIFY(SaveAccount(Fields(id), card).written());
         QCOMPARE(card.vaultError, QString());
     }
 
@@ -606,7 +606,7 @@ private Q_SLOTS:
     {
         SetAccountProcessor("X-Charge");
         AccountCardFields card; // no xcTran, no card data
-        QVERIFY(SaveAccount(Fields("TYPED", "4111111111111111"), card));
+        QVERIFY(SaveAccount(Fields("TYPED", "4111111111111111"), card).written());
         QCOMPARE(Methods(), QStringList({ "XCArchiveVaultAdd" }));
         QVERIFY(!card.vaultError.isEmpty());
         QCOMPARE(Row("TYPED")(1, 27), QString("X"));

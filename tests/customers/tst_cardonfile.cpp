@@ -74,7 +74,7 @@ void SaveCard(const QString& id, const QString& number, const QString& vaultId)
     a.cardName = "J Smith";
     a.autoSendInvoice = "0";
     AccountCardFields card;
-    QVERIFY(SaveAccount(a, card));
+    QVERIFY(SaveAccount(a, card).written());
     if (!vaultId.isEmpty())
         QCOMPARE(ExecuteOnlineSQL(gstrCompanyID,
                      "UPDATE Accounts SET CCVaultAccountID = '" + vaultId + "' WHERE AccountID = '"

@@ -250,7 +250,8 @@ private Q_SLOTS:
         proxy.loseReplies(losing);
         w->cmdOK->click();
         QVERIFY(w->isVisible());
-        QVERIFY2(Told().startsWith("The account was not saved"), qPrintable(Told()));
+        QVERIFY2(Told().startsWith("It is not known whether account " + id + " was saved: "),
+            qPrintable(Told()));
         QCOMPARE(Stored("AccountCredit", "Accounts", where), QString("50"));
         if (stillLostAtTheNextOk) {
             msgbox::ClearShown();

@@ -47,10 +47,10 @@ AccountFields TypedAccount(const QString& id, bool adding)
 KeyedSave AccountSave(const QString& id, bool adding)
 {
     AccountCardFields card;
-    AccountSaveMiss miss = AccountSaveMiss::Failed;
-    if (SaveAccount(TypedAccount(id, adding), card, &miss))
+    AccountLost lost = AccountLost::None;
+    if (SaveAccount(TypedAccount(id, adding), card, &lost).written())
         return KeyedSave::Saved;
-    return miss == AccountSaveMiss::Taken ? KeyedSave::Taken : KeyedSave::Failed;
+    return lost == AccountLost::Taken ? KeyedSave::Taken : KeyedSave::Failed;
 }
 
 KeyedSave PassengerSave(const QString& id, bool adding)

@@ -46,8 +46,8 @@ void ExecOnEditor(const QString& sql)
 
 qint32 SaveRow(ReservationRow row)
 {
-    QString error;
-    [&] { QVERIFY2(SaveReservation(row, &error), qPrintable(error)); }();
+    const WriteTold saved = SaveReservation(row);
+    [&] { QVERIFY2(saved.written(), qPrintable(saved.told)); }();
     return row.ID;
 }
 

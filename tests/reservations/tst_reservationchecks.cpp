@@ -22,6 +22,11 @@ EditorSaveValues Filled()
     return v;
 }
 
+WriteTold WrittenTold()
+{
+    return { WriteUnit::Outcome::Done, {} };
+}
+
 } // namespace
 
 class TestReservationChecks : public QObject {
@@ -130,10 +135,10 @@ private Q_SLOTS:
         EditorSaveValues v = Filled();
         int writes = 0;
         ReservationRow written;
-        const auto writer = [&](ReservationRow& row, QString*) {
+        const auto writer = [&](ReservationRow& row) {
             ++writes;
             written = row;
-            return true;
+            return WrittenTold();
         };
         const SaveOutcome out = ValidateAndSaveReservation(v, {}, writer);
         QVERIFY(out.saved);
@@ -180,9 +185,9 @@ private Q_SLOTS:
             v.amPm4 = "PM";
         }
         ReservationRow written;
-        const SaveOutcome out = ValidateAndSaveReservation(v, {}, [&](ReservationRow& row, QString*) {
+        const SaveOutcome out = ValidateAndSaveReservation(v, {}, [&](ReservationRow& row) {
             written = row;
-            return true;
+            return WrittenTold();
         });
         QVERIFY(out.saved);
         QCOMPARE(written.FinalDismiss, dismiss);
@@ -212,8 +217,10 @@ private Q_SLOTS:
         v.row.txtPickupTime1 = pickup;
         v.row.txtFirstName = firstName;
         bool wrote = false;
-        const SaveOutcome out = ValidateAndSaveReservation(
-            v, {}, [&](ReservationRow&, QString*) { return wrote = true; });
+        const SaveOutcome out = ValidateAndSaveReservation(v, {}, [&](ReservationRow&) {
+            wrote = true;
+            return WrittenTold();
+        });
         QVERIFY(!wrote);
         QVERIFY(!out.saved);
         QVERIFY(out.labelVisible);
@@ -224,22 +231,37 @@ private Q_SLOTS:
         QCOMPARE(v.row.txtPassenger1, QString("O'Neil, Pat"));
     }
 
-    void failedWriteKeepsTheError()
+    // A write not done keeps its words in the label: refused, after "not saved"; an answer
+    // lost, alone, never as not saved.
+    void writeNotDoneKeepsItsWords_data()
     {
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("refused") << int(WriteUnit::Outcome::Refused)
+                                 << "The reservation was not saved: disk full";
+        QTest::newRow("answer lost")
+            << int(WriteUnit::Outcome::NoAnswer) << "It is not known whether it was saved.";
+    }
+    void writeNotDoneKeepsItsWords()
+    {
+        QFETCH(int, outcome);
+        QFETCH(QString, caption);
         EditorSaveValues v = Filled();
-        const SaveOutcome out = ValidateAndSaveReservation(v, {}, [](ReservationRow&, QString* e) {
-            *e = "disk full";
-            return false;
+        const QString told = outcome == int(WriteUnit::Outcome::Refused)
+            ? QString("disk full")
+            : QString("It is not known whether it was saved.");
+        const SaveOutcome out = ValidateAndSaveReservation(v, {}, [&](ReservationRow&) {
+            return WriteTold { WriteUnit::Outcome(outcome), told };
         });
         QVERIFY(!out.saved);
         QVERIFY(out.labelVisible);
         QVERIFY(out.captionChanged);
-        QVERIFY(out.caption.contains("disk full"));
+        QCOMPARE(out.caption, caption);
         // A repeated save hands the writer the same single apostrophes.
         ReservationRow second;
-        ValidateAndSaveReservation(v, {}, [&](ReservationRow& row, QString*) {
+        ValidateAndSaveReservation(v, {}, [&](ReservationRow& row) {
             second = row;
-            return true;
+            return WrittenTold();
         });
         QCOMPARE(second.txtPassenger1, QString("O'Neil, Pat"));
     }

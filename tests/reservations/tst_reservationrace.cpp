@@ -199,8 +199,8 @@ private Q_SLOTS:
                 row.txtPickupTime1 = "09:00";
                 row.txtFirstName = "Old";
                 row.txtAddressFrom1 = "Old from";
-                QString error;
-                QVERIFY2(SaveReservation(row, &error), qPrintable(error));
+                const WriteTold saved = SaveReservation(row);
+                QVERIFY2(saved.written(), qPrintable(saved.told));
             }
             QVERIFY(station.start(proxy.host(), gstrCompanyID));
             station.send(QString("open %1").arg(id));

@@ -169,8 +169,8 @@ private Q_SLOTS:
         const int selects = service.loggedRequests(gstrCompanyID, "SEL");
         const int actions = service.loggedRequests(gstrCompanyID, "EXE");
         const int units = service.loggedRequests(gstrCompanyID, "UNI");
-        QString error;
-        QVERIFY2(SaveReservation(row, &error), qPrintable(error));
+        const WriteTold saved = SaveReservation(row);
+        QVERIFY2(saved.written(), qPrintable(saved.told));
         // The row's version read, then one unit.
         QTRY_COMPARE(service.loggedRequests(gstrCompanyID, "SEL"), selects + 1);
         QTRY_COMPARE(service.loggedRequests(gstrCompanyID, "UNI"), units + 1);
@@ -210,7 +210,7 @@ private Q_SLOTS:
         today = QDate(2026, 12, 9);
         row.txtAddressFrom1 = "Terminal 3, O'Hare";
         row.UserDefinedRef11 = "Confirmed";
-        QVERIFY(SaveReservation(row, &error));
+        QVERIFY(SaveReservation(row).written());
         // Besides the saves: one SELECT * and one update of the untouched columns.
         QTRY_COMPARE(service.loggedRequests(gstrCompanyID, "SEL"), selects + 3);
         QTRY_COMPARE(service.loggedRequests(gstrCompanyID, "UNI"), units + 2);
@@ -235,7 +235,7 @@ private Q_SLOTS:
         SetDisplayOptionsProvider([] { return DisplayOptions { "DD/MM/YYYY", false }; });
         ReservationRow row = SampleRow(502);
         row.EventDate = "04/07/2026";
-        QVERIFY(SaveReservation(row));
+        QVERIFY(SaveReservation(row).written());
         QCOMPARE(StoredRow(502).value(33), QString("7/4/2026"));
         ReservationRow loaded;
         QVERIFY(LoadReservation(502, loaded));
@@ -246,7 +246,7 @@ private Q_SLOTS:
     {
         ReservationRow row = SampleRow(503);
         row.UserDefinedRef13 = "CLERK - 1 Dec 2026";
-        QVERIFY(SaveReservation(row));
+        QVERIFY(SaveReservation(row).written());
         QCOMPARE(row.UserDefinedRef13, QString("CLERK - 1 Dec 2026"));
 
         QueryResult table;
@@ -286,9 +286,9 @@ private Q_SLOTS:
         // no insert stands without its addresses.
         ReservationRow row = SampleRow(504);
         row.txtAddressTo2 = QString("bad") + QChar(0) + "text";
-        QString error;
-        QVERIFY(!SaveReservation(row, &error));
-        QVERIFY2(error.contains("refused"), qPrintable(error));
+        const WriteTold saved = SaveReservation(row);
+        QVERIFY(!saved.written() && !saved.notKnown());
+        QVERIFY2(saved.told.contains("refused"), qPrintable(saved.told));
         QCOMPARE(RowCount(504), 0);
     }
 
@@ -297,11 +297,10 @@ private Q_SLOTS:
         const QString host = installation::Setting("ServiceHost");
         installation::SetValue("Installation", "ServiceHost", "127.0.0.1:1");
         ReservationRow row = SampleRow(505);
-        QString error;
-        const bool saved = SaveReservation(row, &error);
+        const WriteTold saved = SaveReservation(row);
         installation::SetValue("Installation", "ServiceHost", host);
-        QVERIFY(!saved);
-        QVERIFY(error.startsWith("The reservation could not be looked up"));
+        QVERIFY(!saved.written() && !saved.notKnown());
+        QVERIFY(saved.told.startsWith("The reservation could not be looked up"));
         QCOMPARE(RowCount(505), 0);
     }
 };

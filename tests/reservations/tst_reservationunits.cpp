@@ -72,8 +72,8 @@ class TestReservationUnits : public QObject {
         row.txtFirstName = "Old";
         row.txtAddressFrom1 = "Old from";
         row.txtAddressTo1 = "Old to";
-        QString error;
-        [&] { QVERIFY2(SaveReservation(row, &error), qPrintable(error)); }();
+        const WriteTold saved = SaveReservation(row);
+        [&] { QVERIFY2(saved.written(), qPrintable(saved.told)); }();
         return id;
     }
 

@@ -223,8 +223,8 @@ private Q_SLOTS:
         booking.EventDate = "7/4/2026";
         booking.CardNumber = "4111 1111 1111 1111";
         booking.CardExpiry = "0927";
-        QString error;
-        QVERIFY2(SaveReservation(booking, &error), qPrintable(error));
+        const WriteTold saved = SaveReservation(booking);
+        QVERIFY2(saved.written(), qPrintable(saved.told));
 
         AccountFields account;
         account.accountId = "CARDS";
@@ -238,7 +238,7 @@ private Q_SLOTS:
         account.autoSendInvoice = "0";
         account.creditText = "0.00";
         AccountCardFields card;
-        QVERIFY(SaveAccount(account, card));
+        QVERIFY(SaveAccount(account, card).written());
 
         TripRow trip;
         trip.Date = 20260710;
@@ -252,6 +252,7 @@ private Q_SLOTS:
         trip.TaxAmount = trip.OtherAmount1 = trip.OtherAmount2 = "0";
         trip.CardNumber = "378282246310005";
         trip.CardExpiry = "0328";
+        QString error;
         const qint32 order = SaveOrderRecord("ADD", 0, trip, &error);
         QVERIFY2(order > 0, qPrintable(error));
 

@@ -59,7 +59,9 @@ int RunAccountStation(const QString& host, const QString& company)
             r.FinalDismiss = "11:00";
             r.UserDefinedRef3 = "A Region";
             r.UserDefinedRef4 = "50";
-            saved = SaveReservation(r, &error);
+            const WriteTold told = SaveReservation(r);
+            saved = told.written();
+            error = told.told;
         } else {
             error = "unknown command " + line;
         }

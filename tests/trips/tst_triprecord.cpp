@@ -103,8 +103,8 @@ class TestTripRecord : public QObject {
         r.AccountID = account;
         r.DriverID = "Jo Ann Smith";
         r.UserDefinedRef11 = "Confirmed";
-        QString error;
-        QVERIFY2(SaveReservation(r, &error), qPrintable(error));
+        const WriteTold saved = SaveReservation(r);
+        QVERIFY2(saved.written(), qPrintable(saved.told));
     }
 
 private Q_SLOTS:

@@ -151,8 +151,8 @@ private slots:
         ReservationRow stored = Reservation(++next);
         stored.txtPickupTime1 = pickup;
         stored.FinalDismiss = dismiss;
-        QString error;
-        QVERIFY2(SaveReservation(stored, &error), qPrintable(error));
+        const WriteTold saved = SaveReservation(stored);
+        QVERIFY2(saved.written(), qPrintable(saved.told));
         gstrTripEditMode = QStringLiteral("R%1").arg(next);
         frmEdit w;
         w.show();
@@ -181,9 +181,9 @@ private slots:
         QFETCH(int, reservation);
         QFETCH(QString, first);
         QFETCH(QString, date);
-        QString error;
         ReservationRow stored = Reservation(reservation);
-        QVERIFY2(SaveReservation(stored, &error), qPrintable(error));
+        const WriteTold saved = SaveReservation(stored);
+        QVERIFY2(saved.written(), qPrintable(saved.told));
         gTripDisplay.appDateFormat = format;
         gstrTripEditMode = QStringLiteral("R%1").arg(reservation);
         frmEdit w;
@@ -253,9 +253,9 @@ private slots:
         QFETCH(QString, storedRate);
         QFETCH(QString, shownRate);
         static qint32 next = 1700;
-        QString error;
         ReservationRow stored = Reservation(++next);
-        QVERIFY2(SaveReservation(stored, &error), qPrintable(error));
+        const WriteTold saved = SaveReservation(stored);
+        QVERIFY2(saved.written(), qPrintable(saved.told));
         TripExec(QStringLiteral("UPDATE Reservations SET RelatedOrderNum = %1, UserDefinedRef4 = "
                                 "%2 WHERE ID = %3")
                      .arg(related, storedRate)

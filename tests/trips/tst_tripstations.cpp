@@ -104,8 +104,8 @@ class TestTripStations : public QObject {
         r.FinalDismiss = "11:00";
         r.UserDefinedRef3 = "A Region";
         r.UserDefinedRef4 = "50";
-        QString error;
-        [&] { QVERIFY2(SaveReservation(r, &error), qPrintable(error)); }();
+        const WriteTold saved = SaveReservation(r);
+        [&] { QVERIFY2(saved.written(), qPrintable(saved.told)); }();
         if (settling)
             return QString("R%1").arg(kStationReservation);
         TripRow row;
@@ -120,6 +120,7 @@ class TestTripStations : public QObject {
         row.LocationFrom = "Old from";
         row.CardNumber = "4111111111111111";
         row.CardExpiry = "0927";
+        QString error;
         const qint32 number = SaveOrderRecord("ADD", 0, row, &error);
         [&] { QVERIFY2(number > 0, qPrintable(error)); }();
         return QString("U%1").arg(number);

@@ -67,8 +67,8 @@ class TestTripUnits : public QObject {
         r.ID = kSettled;
         r.EventDate = "07/04/2026";
         r.AccountID = "ACME";
-        QString error;
-        QVERIFY2(SaveReservation(r, &error), qPrintable(error));
+        const WriteTold saved = SaveReservation(r);
+        QVERIFY2(saved.written(), qPrintable(saved.told));
         lngCrtAcctReservNum = 0;
         lngCrtAcctReservRelated = 0;
     }
