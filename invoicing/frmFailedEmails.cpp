@@ -127,10 +127,10 @@ void frmFailedEmails::cmdDelete_Click()
     if (!row)
         return;
     // The cells as shown, edits included: an edited address matches no stored row.
-    if (QString error; !DeleteFailedEmail(CustomGrid1->TextMatrix(row, kType),
-            CustomGrid1->TextMatrix(row, kEmail), CustomGrid1->TextMatrix(row, kAttachment),
-            &error))
-        MsgBox(error, vbOKOnly | vbExclamation, MessageText(21));
+    if (const WriteTold deleted = DeleteFailedEmail(CustomGrid1->TextMatrix(row, kType),
+            CustomGrid1->TextMatrix(row, kEmail), CustomGrid1->TextMatrix(row, kAttachment));
+        !deleted.written())
+        MsgBox(deleted.told, vbOKOnly | vbExclamation, MessageText(21));
     RefreshGrid();
 }
 

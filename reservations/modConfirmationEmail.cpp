@@ -228,10 +228,10 @@ ConfirmationOutcome SendReservationConfirmation(
         return ConfirmationOutcome::Sent;
     }
     MsgBox(MessageText(186), vbOKOnly, MessageText(21));
-    if (!LogFailedEmail(MessageText(187), row.txtBillToEmail, Today(), QStringLiteral(" "),
-            ConfirmationQueueKey(row.ID)))
-        MsgBox(
-            QStringLiteral("The mail could not be queued to be sent again: ") + LastOnlineError(),
-            vbOKOnly | vbExclamation, MessageText(21));
+    // Not queued, or not known whether it was, in those words.
+    if (const WriteTold queued = LogFailedEmail(MessageText(187), row.txtBillToEmail, Today(),
+            QStringLiteral(" "), ConfirmationQueueKey(row.ID));
+        !queued.written())
+        MsgBox(queued.told, vbOKOnly | vbExclamation, MessageText(21));
     return ConfirmationOutcome::Failed;
 }

@@ -16,12 +16,22 @@ QString MailKey(const QString& messageType, const QString& attachmentFile)
         + QStringLiteral(" AND AttachmentFile = ") + SqlText(attachmentFile);
 }
 
+// The last request's failure as a clause, its full stop not doubled.
+QString FailureClause()
+{
+    QString reason = OnlineFailureReason().trimmed();
+    while (reason.endsWith(u'.'))
+        reason.chop(1);
+    return reason;
+}
+
 } // namespace
 
-bool LogFailedEmail(const QString& messageType, const QString& emailAddress,
+WriteTold LogFailedEmail(const QString& messageType, const QString& emailAddress,
     const QDate& attemptDate, const QString& statusText, const QString& attachmentFile)
 {
     const QString key = MailKey(messageType, attachmentFile);
+    const QString what = QStringLiteral("the mail to %1").arg(emailAddress);
     // Month first whatever the locale: the database reads date text month first.
     const QString date = SqlDateText(attemptDate);
     QueryResult count;
@@ -29,12 +39,13 @@ bool LogFailedEmail(const QString& messageType, const QString& emailAddress,
         QStringLiteral("SELECT Count(*) AS CNT FROM FailedEmail WHERE ") + key, count);
     // Without a count an insert could queue the mail a second time.
     if (LastOnlineStatus() != OnlineStatus::Done)
-        return false;
+        return { WriteUnit::Outcome::NotApplied,
+            QStringLiteral("%1 was not queued to be sent again: %2.")
+                .arg(SentenceStart(what), FailureClause()) };
     QString status = statusText;
     status.remove(QLatin1Char('\''));
     if (status.isEmpty())
         status = QStringLiteral(" ");
-    // Queued by another station meanwhile (Taken) is queued all the same.
     const KeyedSave saved = SaveKeyedRow(vb::Val(count.Value(1, 1)) > 0,
         QStringLiteral("UPDATE FailedEmail SET AttemptDate = ") + date + QStringLiteral(" WHERE ")
             + key,
@@ -42,21 +53,31 @@ bool LogFailedEmail(const QString& messageType, const QString& emailAddress,
             .arg(SqlText(messageType), SqlText(emailAddress), date, SqlText(status),
                 SqlText(attachmentFile)),
         QStringLiteral("FailedEmail"), key);
-    return saved == KeyedSave::Saved || saved == KeyedSave::Taken;
+    switch (saved) {
+    case KeyedSave::Saved:
+    case KeyedSave::Taken:
+        return { WriteUnit::Outcome::Done, {} };
+    case KeyedSave::NotKnown:
+        return { WriteUnit::Outcome::NoAnswer,
+            QStringLiteral("It is not known whether %1 was queued to be sent again: no answer "
+                           "came from the data service (%2). Look for it in Failed Emails once "
+                           "the data service answers.")
+                .arg(what, FailureClause()) };
+    default:
+        return { WriteUnit::Outcome::Refused,
+            QStringLiteral("%1 was not queued to be sent again: %2.")
+                .arg(SentenceStart(what), FailureClause()) };
+    }
 }
 
-bool DeleteFailedEmail(const QString& messageType, const QString& emailAddress,
-    const QString& attachmentFile, QString* error)
+WriteTold DeleteFailedEmail(
+    const QString& messageType, const QString& emailAddress, const QString& attachmentFile)
 {
     const WriteUnit unit = WriteUnit::sendOne(QStringLiteral("DELETE FROM FailedEmail WHERE ")
         + MailKey(messageType, attachmentFile) + QStringLiteral(" AND EmailAddress = ")
         + SqlText(emailAddress));
-    if (unit.outcome() == WriteUnit::Outcome::Done)
-        return true;
-    if (error)
-        *error = UnitOutcomeText(unit, QStringLiteral("the mail to %1").arg(emailAddress),
-            QStringLiteral("deleted from the queue"));
-    return false;
+    return TellWrite(unit, QStringLiteral("the mail to %1").arg(emailAddress),
+        QStringLiteral("deleted from the queue"));
 }
 
 void ClearFailedEmail(const QString& messageType, const QString& attachmentFile)

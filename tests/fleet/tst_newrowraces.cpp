@@ -192,11 +192,11 @@ private Q_SLOTS:
                     "'R5.pdf')");
             },
             gstrCompanyID, "UNI");
-        QVERIFY(LogFailedEmail("Invoice", "t@x.com", QDate(2026, 7, 2), " ", "R5.pdf"));
+        QVERIFY(LogFailedEmail("Invoice", "t@x.com", QDate(2026, 7, 2), " ", "R5.pdf").written());
         QVERIFY(proxy.failed());
         QCOMPARE(Value("SELECT COUNT(*) FROM FailedEmail WHERE AttachmentFile = 'R5.pdf'"), "1");
         // Without the other station: queued again, the one row gets the new date.
-        QVERIFY(LogFailedEmail("Invoice", "t@x.com", QDate(2026, 7, 3), " ", "R5.pdf"));
+        QVERIFY(LogFailedEmail("Invoice", "t@x.com", QDate(2026, 7, 3), " ", "R5.pdf").written());
         QCOMPARE(Value("SELECT COUNT(*) FROM FailedEmail WHERE AttachmentFile = 'R5.pdf'"), "1");
         QCOMPARE(Value("SELECT AttemptDate FROM FailedEmail WHERE AttachmentFile = 'R5.pdf'"),
             "7/3/2026");

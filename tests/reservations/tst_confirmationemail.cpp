@@ -1,6 +1,7 @@
 #include "ansi.h"
 #include "companyfixture.h"
 #include "directwrite.h"
+#include "faultproxy.h"
 #include "globals.h"
 #include "modConfirmationEmail.h"
 #include "modFailedEmail.h"
@@ -290,6 +291,31 @@ private slots:
         QCOMPARE(rows(1, 2), QString("ann@example.com"));
         QCOMPARE(rows(1, 3), QString("m1531234"));
         QVERIFY(Log().contains(" - M21: 550"));
+    }
+
+    // A mail not sent whose queueing got no answer is told as not known, never as not queued;
+    // it stands queued, once.
+    void aLostQueueAnswerIsToldAsNotKnown()
+    {
+        SmtpServerFixture smtp;
+        QVERIFY(smtp.start({ SmtpServerFixture::Plain, {}, {}, { "ann@example.com" } }));
+        ConfirmationSettings settings;
+        settings.smtp
+            = { "127.0.0.1", QString::number(smtp.port()), "office@example.com", 0, {}, {}, 0 };
+        ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM FailedEmail");
+        FaultProxy proxy(m_service);
+        QVERIFY(proxy.start());
+        proxy.loseReplies({ "INSERT INTO FailedEmail" });
+        msgbox::QueueAnswer(vbOK);
+        msgbox::QueueAnswer(vbOK);
+        QCOMPARE(SendReservationConfirmation(Sample(false), "ann@example.com", settings),
+            ConfirmationOutcome::Failed);
+        QCOMPARE(proxy.repliesLeftToLose(), 0);
+        const QString told = msgbox::ShownPrompts().last();
+        QVERIFY2(told.startsWith("It is not known whether the mail to ann@example.com was queued")
+                && !told.contains("could not"),
+            qPrintable(msgbox::ShownPrompts().join(" | ")));
+        QCOMPARE(Queue().Rows(), 1);
     }
 
     void preChecksSendNothing_data()
