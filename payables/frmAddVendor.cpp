@@ -363,22 +363,24 @@ void frmAddVendor::cmdOK_Click()
     if (!CheckPermitDates(badDates))
         return;
 
+    if (!SettleLostSave())
+        return;
     VendorLost lost = VendorLost::None;
     const WriteTold saved = WriteVendorRecord(record, m_newRecord, &m_version, &lost);
     txtAccountID->setText(record.VendorID);
     if (lost == VendorLost::Changed) {
         // Saved on another station since it was opened: the clerk loads it or keeps typing.
-        KeyedVersion version { QStringLiteral("VendorMaster"), record.VendorID, m_version };
-        if (LoadStoredAfterLostSave(VendorLostSave(record.VendorID, m_loadedCells), &version)) {
+        if (LoadStoredAfterLostSave(VendorLostSave(record.VendorID, m_loadedCells), &m_version)) {
             if (LoadRecord(record.VendorID))
                 DiscardGuard::MarkSaved(this);
         } else {
             // No: the other station's values stay in the boxes this clerk did not change.
-            m_version = version.loaded;
             KeepTypedOverStored(record.VendorID);
         }
         return;
     }
+    if (saved.notKnown())
+        m_unansweredBoxes = FormBoxValues(this);
     if (!saved.written()) {
         // A save whose answer was lost is not known to be saved: its words say so alone.
         MsgBox(saved.notKnown()

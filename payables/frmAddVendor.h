@@ -4,6 +4,7 @@
 // the service did not answer), so a cancelled new record leaves a gap in the numbers. OK saves and
 // closes; a changed name is carried into the trips and reservations that named the driver.
 #include "boxvalues.h"
+#include "keyedsave.h"
 
 #include <QDialog>
 #include <QList>
@@ -97,8 +98,13 @@ private:
     bool m_newRecord = false;
     // "First Last" as the boxes showed them after the load; empty for a new record.
     QString m_heldName;
-    // The record's change count as loaded or last saved here; 0 for a new record.
-    qint64 m_version = 0;
+    // The record's change count as loaded or last saved here (0 for a new record), and the
+    // last save when its answer was lost.
+    KeyedVersion m_version;
     QStringList m_loadedCells; // VendorCells of the record as opened, told against when lost
     BoxValues m_loadedBoxes; // FormBoxValues as the record was loaded
+    BoxValues m_unansweredBoxes; // FormBoxValues as the save whose answer was lost sent them
+    // Before a save: a last save whose answer was lost asked about by its id; false (told)
+    // while the service cannot say. Written, the record stands as that save left it.
+    bool SettleLostSave();
 };

@@ -196,9 +196,35 @@ bool frmAddVendor::LoadRecord(const QString& id)
     cboReminderType->setEditText(ShownReminderType(row(1, 25), MessageText(53), MessageText(54)));
     txtContactInfo[10]->setText(row(1, 42));
     LoadOptionalColumns(row);
-    m_version = ReadRecordVersion(row(1, 43));
+    m_version = KeyedVersion(QStringLiteral("VendorMaster"), id, ReadRecordVersion(row(1, 43)));
     m_loadedCells = VendorCells(row);
     m_loadedBoxes = FormBoxValues(this);
+    return true;
+}
+
+bool frmAddVendor::SettleLostSave()
+{
+    if (!m_version.unanswered)
+        return true;
+    const std::optional<bool> applied = SettleVendorSave(m_version);
+    if (!applied) {
+        VendorRecord record;
+        record.VendorID = m_version.key;
+        MsgBox(VendorStillUnknownText(record), vbOKOnly | vbExclamation, MessageText(21));
+        return false;
+    }
+    if (!*applied)
+        return true;
+    // Written: a count it raised is this station's own, and what this clerk changed since
+    // is told against what it wrote.
+    m_newRecord = false;
+    m_loadedBoxes = m_unansweredBoxes;
+    QueryResult row;
+    GetVendor(row, m_version.key);
+    m_loadedCells = LastOnlineStatus() == OnlineStatus::Done && row.HasRows()
+            && ReadRecordVersion(row(1, 43)) == m_version.loaded
+        ? VendorCells(row)
+        : QStringList {};
     return true;
 }
 

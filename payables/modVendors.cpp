@@ -260,20 +260,61 @@ QString VendorNamed(const VendorRecord& record)
     return QStringLiteral("the driver or vendor %1").arg(record.VendorID);
 }
 
+// The last request's failure as a clause, its full stop not doubled.
+QString VendorFailureClause()
+{
+    QString reason = OnlineFailureReason().trimmed();
+    while (reason.endsWith(u'.'))
+        reason.chop(1);
+    return reason;
+}
+
+// What a save whose answer was lost is told: the next OK asks about it first.
+QString VendorNextOkAsks()
+{
+    return QStringLiteral("The next OK first asks the data service whether it was, so nothing "
+                          "is written twice.");
+}
+
+} // namespace
+
+QString VendorStillUnknownText(const VendorRecord& record)
+{
+    return QStringLiteral("It is not known whether %1 was saved: the last save got no answer, and "
+                          "the data service cannot say yet whether it was written (%2). Nothing "
+                          "is saved until it can, so a change made on another station meanwhile "
+                          "is not written over.")
+        .arg(VendorNamed(record), VendorFailureClause());
+}
+
+namespace {
+
+// A save sent and not answered, kept in version to be asked about by its id.
+void KeepUnanswered(const WriteUnit& unit, int back, const QString& id, KeyedVersion* version)
+{
+    if (!version || unit.outcome() != WriteUnit::Outcome::NoAnswer)
+        return;
+    version->table = QStringLiteral("VendorMaster");
+    version->key = id;
+    version->unanswered = unit;
+    version->unansweredBack = back;
+}
+
 // The save of a record opened with its count: guarded by it, the update of exactly its row.
-WriteTold RewriteVendor(const VendorRecord& record, qint64& version, VendorLost* lost)
+WriteTold RewriteVendor(const VendorRecord& record, KeyedVersion& version, VendorLost* lost)
 {
     const QString table = QStringLiteral("VendorMaster");
     WriteUnit unit;
-    guardVersion(unit, table, record.VendorID, version,
+    guardVersion(unit, table, record.VendorID, version.loaded,
         QStringLiteral("vendor %1 as opened").arg(record.VendorID));
     unit.guard(VendorUpdateSQL(record), 1, QStringLiteral("vendor %1 stored").arg(record.VendorID));
     const int back = readVersionBack(unit, table, record.VendorID);
     unit.commitOrAsk();
     if (unit.outcome() == WriteUnit::Outcome::Done)
-        version = ReadRecordVersion(unit.value(back));
+        version.loaded = ReadRecordVersion(unit.value(back));
+    KeepUnanswered(unit, back, record.VendorID, &version);
     if (unit.outcome() != WriteUnit::Outcome::GuardFailed)
-        return TellWrite(unit, VendorNamed(record));
+        return TellWrite(unit, VendorNamed(record), QStringLiteral("saved"), VendorNextOkAsks());
     const std::optional<double> rows = RowsOfId(record.VendorID);
     const bool gone = rows && *rows == 0;
     if (lost)
@@ -316,15 +357,48 @@ LostSave VendorLostSave(const QString& id, const QStringList& loaded)
     QStringList captions;
     for (const auto& [column, caption] : VendorShown())
         captions << QLatin1String(caption);
-    return LostSaveOfRow(QStringLiteral("Driver or vendor %1").arg(id), captions, loaded, row,
-        VendorCells, kVendorVersionColumn);
+    // Without the cells as loaded (a lost save's since), what changed is not named.
+    return LostSaveOfRow(QStringLiteral("Driver or vendor %1").arg(id), captions,
+        loaded.isEmpty() ? VendorCells(row) : loaded, row, VendorCells, kVendorVersionColumn);
 }
 
-WriteTold WriteVendorRecord(VendorRecord& record, bool newRecord, qint64* version, VendorLost* lost)
+std::optional<bool> SettleVendorSave(KeyedVersion& version)
+{
+    if (!version.unanswered)
+        return false;
+    switch (version.unanswered->ask()) {
+    case WriteUnit::Outcome::Done: {
+        // The first statement is the version's guard or the write: none of its rows touched
+        // is an insert that met a row of the id, or an update of a row gone.
+        const bool applied = version.unanswered->rows(1) > 0;
+        if (applied)
+            version.loaded = ReadRecordVersion(version.unanswered->value(version.unansweredBack));
+        version.unanswered.reset();
+        return applied;
+    }
+    case WriteUnit::Outcome::NoAnswer:
+        return std::nullopt;
+    default: // held by none, or it had met a changed count: nothing written
+        version.unanswered.reset();
+        return false;
+    }
+}
+
+WriteTold WriteVendorRecord(
+    VendorRecord& record, bool newRecord, KeyedVersion* version, VendorLost* lost)
 {
     if (lost)
         *lost = VendorLost::None;
-    if (!newRecord && version && *version > 0)
+    // Never a save over one not known to be written or not: a count it raised would read as
+    // another station's, an insert it made as a taken id.
+    if (version && version->unanswered) {
+        const std::optional<bool> applied = SettleVendorSave(*version);
+        if (!applied)
+            return VendorNotWritten(WriteUnit::Outcome::NoAnswer, VendorStillUnknownText(record));
+        if (*applied)
+            newRecord = false;
+    }
+    if (!newRecord && version && version->loaded > 0)
         return RewriteVendor(record, *version, lost);
     std::optional<double> rows = RowsOfId(record.VendorID);
     // Without the count it is not known whether to insert or update: nothing is written.
@@ -350,8 +424,17 @@ WriteTold WriteVendorRecord(VendorRecord& record, bool newRecord, qint64* versio
         unit.add(update ? VendorUpdateSQL(record)
                         : SqlInsertIfMissing(
                             VendorInsertSQL(record), QStringLiteral("VendorMaster"), where));
-        if (unit.commitOrAsk() != WriteUnit::Outcome::Done || unit.rows(1) > 0)
-            return TellWrite(unit, VendorNamed(record));
+        const int back = readVersionBack(unit, QStringLiteral("VendorMaster"), record.VendorID);
+        if (unit.commitOrAsk() != WriteUnit::Outcome::Done || unit.rows(1) > 0) {
+            KeepUnanswered(unit, back, record.VendorID, version);
+            if (unit.outcome() == WriteUnit::Outcome::Done && version) {
+                version->table = QStringLiteral("VendorMaster");
+                version->key = record.VendorID;
+                version->loaded = ReadRecordVersion(unit.value(back));
+            }
+            return TellWrite(unit, VendorNamed(record), QStringLiteral("saved"),
+                version ? VendorNextOkAsks() : QString());
+        }
         if (update) {
             if (lost)
                 *lost = VendorLost::Deleted;

@@ -2,6 +2,7 @@
 // The driver and vendor rows of VendorMaster: the record the editor saves, the statements
 // of the editor and of the list, and the rules between the editor's boxes and the stored
 // values. Texts go into SQL through SqlText once, here: callers hand them over as typed.
+#include "keyedsave.h"
 #include "queryresult.h"
 #include "recordversion.h"
 #include "seenrow.h"
@@ -92,12 +93,20 @@ std::optional<QString> VendorTypeName(const QString& code);
 // Writes the record: an update when its id has a row, else an insert. A new record whose
 // id is already taken moves to the next free vendor number (record.VendorID changes), so
 // an existing row is never written over. A stored record given the change count it was
-// opened with (*version) is written only over that one and *version takes the new count;
-// one saved or deleted on another station since is not written, *lost says which.
-// Written, not written (why), or not known when the save's answer was lost.
+// opened with (version->loaded) is written only over that one and version takes the new
+// count; one saved or deleted on another station since is not written, *lost says which.
+// Written, not written (why), or not known when the save's answer was lost: then the save
+// is kept in version->unanswered, for SettleVendorSave before the next.
 enum class VendorLost { None, Changed, Deleted };
-WriteTold WriteVendorRecord(
-    VendorRecord& record, bool newRecord, qint64* version = nullptr, VendorLost* lost = nullptr);
+WriteTold WriteVendorRecord(VendorRecord& record, bool newRecord, KeyedVersion* version = nullptr,
+    VendorLost* lost = nullptr);
+// Asks the service about version's unanswered save by its id: true when it was applied
+// (loaded is then the count it left; an insert that met a row of its id was not), false
+// when it was not or there was none; nothing while the service cannot tell, and then the
+// save stays unanswered.
+std::optional<bool> SettleVendorSave(KeyedVersion& version);
+// What a save is told while the last one is still not known.
+QString VendorStillUnknownText(const VendorRecord& record);
 // What the editor compares of a row of GetVendor: the fields it shows, in one order.
 QStringList VendorCells(const QueryResult& row);
 // After VendorLost::Changed: the record read again, told against the cells the editor loaded.

@@ -571,6 +571,61 @@ private Q_SLOTS:
         QCOMPARE(Value("SELECT DriverID FROM Reservations WHERE ID = 56"), QString("Lew Lost"));
     }
 
+    // A save whose answer was lost, then OK: the service is asked about it by its id, so the
+    // count it raised is not told as another station's and a new driver is not made twice;
+    // a change made on another station after it is still told.
+    void aLostSaveThenOkIsNotToldAsChangedElsewhere_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<bool>("changedElsewhere");
+        QTest::newRow("an edit") << false << false;
+        QTest::newRow("an edit, then a change elsewhere") << false << true;
+        QTest::newRow("a new driver") << true << false;
+    }
+    void aLostSaveThenOkIsNotToldAsChangedElsewhere()
+    {
+        QFETCH(bool, adding);
+        QFETCH(bool, changedElsewhere);
+        if (!adding) {
+            AddDriver("580", "Lia", "Lost", ", Telephone", ", '905-555-0100'");
+            gstrEditVendorID = "580";
+        }
+        frmAddVendor editor;
+        editor.show();
+        const QString id = editor.txtAccountID->text();
+        editor.txtFirstName->setText("Lea");
+        editor.txtLastName->setText("Lost");
+        const int rows = VendorRows();
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        proxy.loseReplies({ adding ? "INSERT INTO VendorMaster" : "UPDATE VendorMaster" });
+        msgbox::QueueAnswer(vbOK);
+        editor.cmdOK_Click();
+        QVERIFY(editor.isVisible());
+        QCOMPARE(proxy.repliesLeftToLose(), 0);
+        QVERIFY2(msgbox::ShownPrompts().value(0).contains(
+                     "it is not known whether the driver or vendor " + id + " was saved"),
+            qPrintable(msgbox::ShownPrompts().join(" | ")));
+        QCOMPARE(Stored(id).value(3), QString("Lea"));
+        proxy.loseReplies({}); // the service answers again, that save's id too
+        if (changedElsewhere)
+            Run("UPDATE VendorMaster SET Telephone = '905-555-0199' WHERE VendorID = '" + id + "'");
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbNo);
+        editor.cmdOK_Click();
+        if (changedElsewhere) {
+            QVERIFY2(msgbox::ShownPrompts().value(0).contains("saved on another station"),
+                qPrintable(msgbox::ShownPrompts().join(" | ")));
+            QVERIFY(editor.isVisible());
+            QCOMPARE(editor.txtContactInfo[5]->text(), QString("905-555-0199"));
+            return;
+        }
+        QVERIFY2(msgbox::ShownPrompts().isEmpty(), qPrintable(msgbox::ShownPrompts().join(" | ")));
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(VendorRows(), rows + (adding ? 1 : 0));
+        QCOMPARE(Stored(id).value(3), QString("Lea"));
+    }
+
     void failedRequestsKeepTheEditorOpen()
     {
         // Without an answer to the existence test nothing is written.
