@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 QString MaskedReceiptCard(const QString& stored)
 {
@@ -31,6 +32,15 @@ QString MaskedReceiptCard(const QString& stored)
     if (grouped.size() <= 4)
         return card;
     return QStringLiteral("**** **** **** ") + QString(grouped).remove(QLatin1Char(' ')).right(4);
+}
+
+ListedReceiptPrint ListedReceiptPrintOf(const QString& amount, const QString& voided)
+{
+    if (!IsGiveBackMark(voided))
+        return { voided, amount };
+    // Money paid out: the slip says of which receipt, and how much went back.
+    return { QStringLiteral("GIVEN BACK ON RECEIPT %1").arg(voided.trimmed().section(u' ', 1)),
+        money::FormattedWithZero(std::abs(vb::Val(amount))) };
 }
 
 frmARReceipts::frmARReceipts(QWidget* parent)
@@ -171,10 +181,12 @@ void frmARReceipts::cmdPrintReceipt_Click()
         return;
     frmPrintARReceipt receipt(this);
     receipt.strPrintReceiptNum = CustomGrid1->TextMatrix(row, 2);
-    receipt.strPrintAmount = CustomGrid1->TextMatrix(row, 4);
+    const ListedReceiptPrint printed
+        = ListedReceiptPrintOf(CustomGrid1->TextMatrix(row, 4), CustomGrid1->TextMatrix(row, 6));
+    receipt.strPrintAmount = printed.amount;
     receipt.strPrintCCNum = CustomGrid1->TextMatrix(row, 7);
     receipt.strPrintApprovalCd = CustomGrid1->TextMatrix(row, 5);
-    receipt.strPurchaseOrVoid = CustomGrid1->TextMatrix(row, 6);
+    receipt.strPurchaseOrVoid = printed.kind;
     receipt.strPrintDate = CustomGrid1->TextMatrix(row, 3);
     if (const frmReceivePayment* window = payments()) {
         receipt.strPrintInvoiceNum = QString::number(window->lngARReceiptInvoiceNum);

@@ -14,6 +14,16 @@ class frmReceivePayment;
 // or the plain text when it groups to four characters or fewer (a cash receipt's blank).
 QString MaskedReceiptCard(const QString& stored);
 
+// What a listed row prints as its kind line and amount, from its Amount and Voided cells: a
+// receipt as listed (a blank kind for one that stands); a row of money given back ("RETURN
+// 1000", a negative amount) as a slip titled with the receipt it was given back on, the
+// amount given back without its sign.
+struct ListedReceiptPrint {
+    QString kind;
+    QString amount;
+};
+ListedReceiptPrint ListedReceiptPrintOf(const QString& amount, const QString& voided);
+
 class frmARReceipts : public QDialog {
     Q_OBJECT
 public:

@@ -608,6 +608,77 @@ private Q_SLOTS:
             0.0);
     }
 
+    // What a listed row prints: a receipt as listed; money given back as a slip titled with
+    // the receipt it was given back on, the amount without its sign.
+    void listedRowPrints_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("voided");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("standing") << "220.00" << " " << " " << "220.00";
+        QTest::newRow("voided") << "220.00" << "VOIDED" << "VOIDED" << "220.00";
+        QTest::newRow("given back") << "-50.00" << "RETURN 1000" << "GIVEN BACK ON RECEIPT 1000"
+                                    << "50.00";
+    }
+    void listedRowPrints()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, voided);
+        QFETCH(QString, kind);
+        QFETCH(QString, printed);
+        const ListedReceiptPrint print = ListedReceiptPrintOf(amount, voided);
+        QCOMPARE(print.kind, kind);
+        QCOMPARE(print.amount, printed);
+    }
+
+    // PRINT RECEIPT on the row of a part cash void: the slip of the money given back, on
+    // the receipt it names, never a receipt of a negative amount.
+    void printedGiveBackNamesItsReceipt()
+    {
+        const qint32 invoice = 911;
+        AddDatedInvoice("ACC1", invoice, 220);
+        qint32 receipt = 0;
+        gstrOverageReason.clear();
+        ApplyInvoicePayment(invoice, "Cash", 220.0, receipt, " ", " ");
+        list("ACC1", "", true);
+        window->CustomGrid1->setRow(rowOf(invoice));
+        chooseReceipt(receipt);
+        terminal = TerminalRecord();
+        terminal.payAmount = 50;
+        window->ProcessPaymentAction("CASHVOID");
+        const QString givenBack
+            = Value(QString("SELECT ReceiptNum FROM ARReceipts WHERE InvoiceNum = %1 AND "
+                            "ReceiptNum <> %2")
+                        .arg(invoice)
+                        .arg(receipt));
+        QVERIFY2(givenBack.toInt() > receipt, qPrintable(givenBack));
+
+        list("ACC1", "", true);
+        window->CustomGrid1->setRow(rowOf(invoice));
+        QStringList printed;
+        OnNextModal([&](QDialog* dialog) {
+            auto* grid = dialog->findChild<Tessalin*>("CustomGrid1");
+            for (int r = 1; r < grid->Rows(); ++r)
+                if (grid->TextMatrix(r, 2) == givenBack)
+                    grid->setRow(r);
+            dialog->findChild<QCheckBox*>("chkViewOnScreen")->setChecked(true);
+            OnNextModal([&](QDialog* slip) {
+                auto* shown = qobject_cast<frmPrintARReceipt*>(slip);
+                if (!shown)
+                    return;
+                printed = shown->PrintedLines();
+                SaveWindowScreen(slip, "receipt-givenback");
+            });
+            dialog->findChild<QPushButton*>("cmdPrintReceipt")->click();
+        });
+        terminal = TerminalRecord();
+        window->ProcessPaymentAction("RECEIPTS");
+        QVERIFY2(printed.contains("GIVEN BACK ON RECEIPT " + QString::number(receipt))
+                && printed.contains("Amount: $50.00") && !printed.join(' ').contains("-50"),
+            qPrintable(printed.join(" | ")));
+    }
+
     // A void gives back only a receipt of its own kind, for that receipt's amount; the
     // other kind is refused before the terminal opens.
     void voidOfItsOwnKind_data()
