@@ -153,6 +153,14 @@ class TestReceivePayment : public QObject {
         terminal.second = 30;
         terminal.secondReceipt = secondReceipt;
     }
+    // The number of the row of money given back of receipt, the invoice's other row.
+    static QString GivenBackRow(qint32 invoice, qint32 receipt)
+    {
+        return Value(QString("SELECT ReceiptNum FROM ARReceipts WHERE InvoiceNum = %1 AND "
+                             "ReceiptNum <> %2")
+                         .arg(invoice)
+                         .arg(receipt));
+    }
     static void dateInvoice(qint32 invoice)
     {
         Run(QString("UPDATE Invoices SET UserDefinedAmount2 = 20260731 WHERE InvoiceNum = %1").arg(invoice));
@@ -556,11 +564,7 @@ private Q_SLOTS:
         msgbox::ClearShown();
         window->ProcessPaymentAction("CASHVOID");
         QCOMPARE(terminal.amount, "220.00");
-        const QString givenBack
-            = Value(QString("SELECT ReceiptNum FROM ARReceipts WHERE InvoiceNum = %1 AND "
-                            "ReceiptNum <> %2")
-                        .arg(invoice)
-                        .arg(receipt));
+        const QString givenBack = GivenBackRow(invoice, receipt);
         QVERIFY2(givenBack.toInt() > receipt, qPrintable(givenBack));
 
         paidToo(invoice);
@@ -647,11 +651,7 @@ private Q_SLOTS:
         terminal = TerminalRecord();
         terminal.payAmount = 50;
         window->ProcessPaymentAction("CASHVOID");
-        const QString givenBack
-            = Value(QString("SELECT ReceiptNum FROM ARReceipts WHERE InvoiceNum = %1 AND "
-                            "ReceiptNum <> %2")
-                        .arg(invoice)
-                        .arg(receipt));
+        const QString givenBack = GivenBackRow(invoice, receipt);
         QVERIFY2(givenBack.toInt() > receipt, qPrintable(givenBack));
 
         list("ACC1", "", true);
