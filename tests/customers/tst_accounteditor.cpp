@@ -430,6 +430,8 @@ private Q_SLOTS:
             QVERIFY2(told.startsWith("It is not known whether account " + id + " was saved: ")
                     && told.contains(prompt),
                 qPrintable(told));
+            if (prompt == prompts.constLast())
+                SaveBoxScreen(w, QString("account-savenotknown-%1").arg(prompts.size()));
             msgbox::ClearShown();
             QCOMPARE(Value(credit), QString("50"));
         }
