@@ -91,8 +91,8 @@ QString VaultFailureText(const QString& why);
 // vault in step when the options name "X-Charge": a number under 11 characters deletes the
 // vault entry; an existing reference is updated, and on failure replaced by a new entry;
 // otherwise a new entry is added. A vault failure leaves its text with message 314 in
-// card.vaultError and the save goes on. card.vaultId gets the reference that was stored ("X" = no card in the
-// vault). Written, refused (why), or not known: a write that went out and got no answer
+// card.vaultError and the save goes on. card.vaultId gets the reference that was stored ("X" = no
+// card in the vault). Written, refused (why), or not known: a write that went out and got no answer
 // may have been carried out all the same (its credit change with it). Refused by another
 // station, *lost says how: Taken, a row of the id was stored first (an add of an id that
 // exists, or another station's row stored between this save's read and its insert);

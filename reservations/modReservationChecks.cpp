@@ -436,10 +436,12 @@ SaveOutcome ValidateAndSaveReservation(EditorSaveValues& values, const SaveSetti
         out.labelVisible = true;
         out.captionChanged = true;
         // A lost answer is not known to be saved or not: its words alone say so.
-        out.caption = told.notKnown()
-            ? told.told
-            : QStringLiteral("The reservation was not saved: ")
-                + (told.told.isEmpty() ? QStringLiteral("the data service refused it.") : told.told);
+        if (told.notKnown())
+            out.caption = told.told;
+        else
+            out.caption = QStringLiteral("The reservation was not saved: ")
+                + (told.told.isEmpty() ? QStringLiteral("the data service refused it.")
+                                       : told.told);
         return out;
     }
     out.saved = true;

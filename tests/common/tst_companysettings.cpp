@@ -390,13 +390,16 @@ private Q_SLOTS:
     {
         const SmtpSettings smtp { "mail", "25", "a@x.com", 0, "", "", 0 };
         QVERIFY(SaveSmtpSettings(smtp).written());
-        QVERIFY(LogFailedEmail("Invoice/Statement", "a@x.com", QDate(2025, 3, 4), "", "a.pdf").written());
-        QVERIFY(LogFailedEmail("Invoice/Statement", "a@x.com", QDate(2025, 3, 5), "", "a.pdf").written());
+        QVERIFY(LogFailedEmail("Invoice/Statement", "a@x.com", QDate(2025, 3, 4), "", "a.pdf")
+                    .written());
+        QVERIFY(LogFailedEmail("Invoice/Statement", "a@x.com", QDate(2025, 3, 5), "", "a.pdf")
+                    .written());
         for (const char* table : { "UserDefinedCodes", "FailedEmail" })
             QVERIFY(
                 ExecuteOnlineSQL(gstrCompanyID, QString("DROP TABLE ") + table).startsWith("OK"));
         QVERIFY(!SaveSmtpSettings(smtp).written());
-        QVERIFY(!LogFailedEmail("Invoice/Statement", "a@x.com", QDate(2025, 3, 6), "", "a.pdf").written());
+        QVERIFY(!LogFailedEmail("Invoice/Statement", "a@x.com", QDate(2025, 3, 6), "", "a.pdf")
+                     .written());
     }
 };
 

@@ -359,8 +359,7 @@ private Q_SLOTS:
             << QStringList { "The answer to the save was lost, but account " };
         QTest::newRow("and the read back")
             << QStringList { "INSERT INTO Accounts", "COUNT(*) AS Cnt FROM Accounts" }
-            << QStringList { "It is not known whether account NEW-",
-                   "was stored by the last OK" };
+            << QStringList { "It is not known whether account NEW-", "was stored by the last OK" };
     }
     void addWithoutItsReplySaysWhatIsStored()
     {

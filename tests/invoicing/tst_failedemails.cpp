@@ -90,10 +90,12 @@ private slots:
         msgbox::ClearShown();
         m_edited.clear();
         Run("DELETE FROM FailedEmail");
-        QVERIFY(LogFailedEmail("Invoice/Statement", "bad@example", QDate(2026, 3, 1), "550",
-            m_invoice).written());
+        QVERIFY(
+            LogFailedEmail("Invoice/Statement", "bad@example", QDate(2026, 3, 1), "550", m_invoice)
+                .written());
         QVERIFY(LogFailedEmail(kConfirmation, "old@example.com", QDate(2026, 3, 2), " ",
-            QString(kReservationKey) + "77").written());
+            QString(kReservationKey) + "77")
+                    .written());
     }
 
     void listsTheQueue()
@@ -170,8 +172,9 @@ private slots:
     {
         QFETCH(bool, rebuilt);
         const QString gone = programfolder::Path("Saved Invoices/Invoice #1002.pdf");
-        QVERIFY(LogFailedEmail("Invoice/Statement", "ann@example.com", QDate(2026, 3, 3), "550",
-            gone).written());
+        QVERIFY(
+            LogFailedEmail("Invoice/Statement", "ann@example.com", QDate(2026, 3, 3), "550", gone)
+                .written());
         QStringList made;
         RegisterCommand("GenerateInvoiceDocument", [&](const QVariantList& arguments) {
             made << arguments.value(1).toString() << arguments.value(2).toString();
@@ -203,8 +206,9 @@ private slots:
     void resendOfACancelledInvoice()
     {
         const QString gone = programfolder::Path("Saved Invoices/Invoice #1003.pdf");
-        QVERIFY(LogFailedEmail("Invoice/Statement", "ann@example.com", QDate(2026, 3, 4), "550",
-            gone).written());
+        QVERIFY(
+            LogFailedEmail("Invoice/Statement", "ann@example.com", QDate(2026, 3, 4), "550", gone)
+                .written());
         RegisterInvoicingWindows();
         frmFailedEmails* window = Open();
         window->CustomGrid1->setRow(RowOf(window->CustomGrid1, gone));

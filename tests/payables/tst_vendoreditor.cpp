@@ -614,7 +614,8 @@ private Q_SLOTS:
         msgbox::QueueAnswer(vbNo);
         editor.cmdOK_Click();
         if (changedElsewhere) {
-            QVERIFY2(msgbox::ShownPrompts().value(0).contains("on another station since you opened it"),
+            QVERIFY2(
+                msgbox::ShownPrompts().value(0).contains("on another station since you opened it"),
                 qPrintable(msgbox::ShownPrompts().join(" | ")));
             QVERIFY(editor.isVisible());
             QCOMPARE(editor.txtContactInfo[5]->text(), QString("905-555-0199"));

@@ -620,9 +620,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("voided");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("standing") << "220.00" << " " << " " << "220.00";
-        QTest::newRow("voided") << "220.00" << "VOIDED" << "VOIDED" << "220.00";
-        QTest::newRow("given back") << "-50.00" << "RETURN 1000" << "GIVEN BACK ON RECEIPT 1000"
+        QTest::newRow("standing") << "220.00"
+                                  << " "
+                                  << " "
+                                  << "220.00";
+        QTest::newRow("voided") << "220.00"
+                                << "VOIDED"
+                                << "VOIDED"
+                                << "220.00";
+        QTest::newRow("given back") << "-50.00"
+                                    << "RETURN 1000"
+                                    << "GIVEN BACK ON RECEIPT 1000"
                                     << "50.00";
     }
     void listedRowPrints()
