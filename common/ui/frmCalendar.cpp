@@ -6,7 +6,10 @@
 #include <QCalendarWidget>
 #include <QCursor>
 #include <QLineEdit>
+#include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
@@ -88,6 +91,38 @@ QPoint PickerCornerBy(const QWidget* box, const QSize& picker)
         top.x(), area.left(), std::max(area.left(), area.right() + 1 - picker.width()));
     y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - picker.height()));
     return { x, y };
+}
+
+void PlacePickerBy(QWidget* picker, const QWidget* box)
+{
+    // Follows the picker's sizing only while it opens: a size the user gives it later, or
+    // a window manager's frame, moves nothing.
+    class FollowSizing : public QObject {
+    public:
+        FollowSizing(QWidget* picker, const QWidget* box) : QObject(picker), m_box(box) { }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* picker = static_cast<QWidget*>(watched);
+            if (event->type() == QEvent::Resize && m_box && !m_placed)
+                picker->move(PickerCornerBy(m_box, static_cast<QResizeEvent*>(event)->size()));
+            else if (event->type() == QEvent::Show)
+                // Once its own show is done (the sizing in its showEvent), it stays.
+                QTimer::singleShot(0, this, [this] {
+                    m_placed = true;
+                    deleteLater();
+                });
+            return false;
+        }
+
+    private:
+        QPointer<const QWidget> m_box;
+        bool m_placed = false;
+    };
+    const QSize hint = picker->sizeHint();
+    picker->move(PickerCornerBy(box, hint.isValid() ? hint : picker->size()));
+    picker->installEventFilter(new FollowSizing(picker, box));
 }
 
 void RecordPickedDate(const QDate& day, const QString& appDateFormat)

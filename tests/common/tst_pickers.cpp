@@ -33,6 +33,16 @@ public:
     }
 };
 
+// Sizes itself as it is shown, as the account list does.
+class SelfSizedList : public QDialog {
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        resize(320, 400);
+    }
+};
+
 } // namespace
 
 class TestPickers : public QObject {
@@ -146,6 +156,31 @@ private Q_SLOTS:
         QVERIFY(shown.left() <= boxRect.left() && shown.right() >= boxRect.left());
     }
 
+    // A list that gives itself its size as it opens (as the account list fits its rows)
+    // still opens by its box; a size given it once open moves it no more.
+    void listSizedAsItOpensStaysByItsBox_data() { AddPickerPlaceRows(); }
+    void listSizedAsItOpensStaysByItsBox()
+    {
+        QFETCH(QPoint, boxAt);
+        QFETCH(bool, below);
+        QLineEdit box("ACME");
+        box.setGeometry(QRect(boxAt, QSize(70, 22)));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        SelfSizedList list;
+        PlacePickerBy(&list, &box);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QCOMPARE(list.size(), QSize(320, 400));
+        // Placed as every picker is: its corner (pos) and its size.
+        const QString fault = PickerNotByItsBox(&box, QRect(list.pos(), list.size()), below);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        const QPoint placed = list.pos();
+        QCoreApplication::processEvents();
+        list.resize(200, 150);
+        QCOMPARE(list.pos(), placed);
+    }
+
     void pickVendorIntoBoxes()
     {
         RegisterWindow("frmSelectVendor", [] { return new VendorPickerDouble; });
@@ -190,7 +225,7 @@ private Q_SLOTS:
             auto* picker = new VendorPickerDouble;
             picker->whileShown = [&other] {
                 other.activateWindow();
-                QTest::qWaitForWindowActive(&other);
+                (void)QTest::qWaitForWindowActive(&other); // the test checks the window after
             };
             return picker;
         });
