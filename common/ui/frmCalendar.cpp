@@ -36,7 +36,7 @@ const QString kCalendar = QStringLiteral("frmCalendar");
 }();
 
 // Shows the picker, placed by place (nullptr: where it put itself, at the mouse pointer).
-QString ShowCalendarAt(const std::function<QPoint(const QWidget&)>& place)
+QString ShowCalendarAt(const std::function<void(QWidget&)>& place)
 {
     // The picker has no Cancel and changes the hand-over only on a click: emptied here, it
     // tells a pick from a close, and the previous pick is put back after a close.
@@ -44,7 +44,7 @@ QString ShowCalendarAt(const std::function<QPoint(const QWidget&)>& place)
     gstrPickedDate.clear();
     if (place) {
         if (QWidget* picker = LoadWindow(kCalendar))
-            picker->move(place(*picker));
+            place(*picker);
     }
     ShowWindow(kCalendar, ShowMode::Modal);
     const QString picked = gstrPickedDate;
@@ -53,19 +53,77 @@ QString ShowCalendarAt(const std::function<QPoint(const QWidget&)>& place)
     return picked;
 }
 
+bool Framed(const QWidget* window)
+{
+    return window->frameGeometry() != window->geometry();
+}
+
+// Keeps a picker by its box while it opens: through the sizing it gives itself as it is
+// shown (a list fitted to its rows), and once more when a desktop frames it only after it
+// was shown, since its title bar and border would otherwise stand over the box. A size the
+// user gives it later moves nothing.
+class KeepPickerByBox : public QObject {
+public:
+    KeepPickerByBox(QWidget* picker, const QWidget* box) : QObject(picker), m_box(box)
+    {
+        picker->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* picker = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Resize && m_box && !m_shown)
+            picker->move(PickerCornerBy(m_box, static_cast<QResizeEvent*>(event)->size()));
+        else if (event->type() == QEvent::Show && !m_shown) {
+            const bool framedAtShow = Framed(picker);
+            // Once its own show is done (the sizing in its showEvent), only the frame counts.
+            QTimer::singleShot(0, this, [this, picker, framedAtShow] {
+                m_shown = true;
+                if (!framedAtShow)
+                    awaitFrame(picker, kFrameChecks);
+            });
+        }
+        return false;
+    }
+
+private:
+    // A desktop frames a shown window within a moment: looked at every few milliseconds.
+    static constexpr int kFrameChecks = 40;
+    static constexpr int kFrameCheckMs = 25;
+
+    void awaitFrame(QWidget* picker, int checks)
+    {
+        if (!m_box || !picker->isVisible())
+            return;
+        if (!Framed(picker)) {
+            if (checks > 0)
+                QTimer::singleShot(
+                    kFrameCheckMs, this, [this, picker, checks] { awaitFrame(picker, checks - 1); });
+            return;
+        }
+        // Framed, move() places the frame: the whole frame goes by the box.
+        const QPoint corner = PickerCornerBy(m_box, picker->frameGeometry().size());
+        if (picker->pos() != corner)
+            picker->move(corner);
+    }
+
+    QPointer<const QWidget> m_box;
+    bool m_shown = false;
+};
+
 } // namespace
 
 QString PickDate(std::optional<QPoint> at)
 {
     if (!at)
         return ShowCalendarAt({});
-    return ShowCalendarAt([point = *at](const QWidget&) { return point; });
+    return ShowCalendarAt([point = *at](QWidget& picker) { picker.move(point); });
 }
 
 QString PickDateBy(const QWidget* box)
 {
-    return ShowCalendarAt(
-        [box](const QWidget& picker) { return PickerCornerBy(box, picker.sizeHint()); });
+    return ShowCalendarAt([box](QWidget& picker) { PlacePickerBy(&picker, box); });
 }
 
 bool PickDateInto(QLineEdit* box, std::optional<QPoint> at)
@@ -95,34 +153,9 @@ QPoint PickerCornerBy(const QWidget* box, const QSize& picker)
 
 void PlacePickerBy(QWidget* picker, const QWidget* box)
 {
-    // Follows the picker's sizing only while it opens: a size the user gives it later, or
-    // a window manager's frame, moves nothing.
-    class FollowSizing : public QObject {
-    public:
-        FollowSizing(QWidget* picker, const QWidget* box) : QObject(picker), m_box(box) { }
-
-    protected:
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            auto* picker = static_cast<QWidget*>(watched);
-            if (event->type() == QEvent::Resize && m_box && !m_placed)
-                picker->move(PickerCornerBy(m_box, static_cast<QResizeEvent*>(event)->size()));
-            else if (event->type() == QEvent::Show)
-                // Once its own show is done (the sizing in its showEvent), it stays.
-                QTimer::singleShot(0, this, [this] {
-                    m_placed = true;
-                    deleteLater();
-                });
-            return false;
-        }
-
-    private:
-        QPointer<const QWidget> m_box;
-        bool m_placed = false;
-    };
     const QSize hint = picker->sizeHint();
     picker->move(PickerCornerBy(box, hint.isValid() ? hint : picker->size()));
-    picker->installEventFilter(new FollowSizing(picker, box));
+    new KeepPickerByBox(picker, box);
 }
 
 void RecordPickedDate(const QDate& day, const QString& appDateFormat)
