@@ -80,7 +80,9 @@ protected:
             // Once its own show is done (the sizing in its showEvent), only the frame counts.
             QTimer::singleShot(0, this, [this, picker, framedAtShow] {
                 m_shown = true;
-                if (!framedAtShow)
+                if (framedAtShow)
+                    deleteLater();
+                else
                     awaitFrame(picker, kFrameChecks);
             });
         }
@@ -94,18 +96,18 @@ private:
 
     void awaitFrame(QWidget* picker, int checks)
     {
-        if (!m_box || !picker->isVisible())
-            return;
-        if (!Framed(picker)) {
-            if (checks > 0)
-                QTimer::singleShot(
-                    kFrameCheckMs, this, [this, picker, checks] { awaitFrame(picker, checks - 1); });
+        if (m_box && picker->isVisible() && !Framed(picker) && checks > 0) {
+            QTimer::singleShot(
+                kFrameCheckMs, this, [this, picker, checks] { awaitFrame(picker, checks - 1); });
             return;
         }
         // Framed, move() places the frame: the whole frame goes by the box.
-        const QPoint corner = PickerCornerBy(m_box, picker->frameGeometry().size());
-        if (picker->pos() != corner)
-            picker->move(corner);
+        if (m_box && picker->isVisible() && Framed(picker)) {
+            const QPoint corner = PickerCornerBy(m_box, picker->frameGeometry().size());
+            if (picker->pos() != corner)
+                picker->move(corner);
+        }
+        deleteLater(); // its work is done; a picker kept for the next pick gets a new one
     }
 
     QPointer<const QWidget> m_box;

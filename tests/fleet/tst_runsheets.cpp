@@ -84,18 +84,6 @@ QStringList Staged()
     return ids;
 }
 
-// The account list as the run sheets open it, of a calendar's size; closed without a pick.
-QPoint gRunSheetAccountsAt;
-class RunSheetAccountsDouble : public QDialog {
-public:
-    QSize sizeHint() const override { return { 250, 180 }; }
-    int exec() override
-    {
-        gRunSheetAccountsAt = pos();
-        return Rejected;
-    }
-};
-
 } // namespace
 
 class TestRunSheets : public QObject {
@@ -267,11 +255,12 @@ private Q_SLOTS:
             QCOMPARE(box->text(), before); // closed without a pick
         }
         UnloadWindow("frmAccounts");
-        RegisterWindow("frmAccounts", [] { return new RunSheetAccountsDouble; });
+        RegisterWindow("frmAccounts", [] { return new PlacedPickerDouble; });
         MoveBoxTo(w.txtAccountID, boxAt);
+        PlacedPickerDouble::shownAt = {};
         w.cmdViewAccounts->click();
-        const QString fault = PickerNotByItsBox(
-            w.txtAccountID, QRect(gRunSheetAccountsAt, QSize(250, 180)), below);
+        const QString fault = PickerNotByItsBox(w.txtAccountID,
+            QRect(PlacedPickerDouble::shownAt, PlacedPickerDouble::kSize), below);
         QVERIFY2(fault.isEmpty(), qPrintable("txtAccountID: " + fault));
     }
 

@@ -4,25 +4,8 @@
 #include "tripwindows.h"
 #include "windowcheck.h"
 
-#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-// The account list as the editor opens it, of a calendar's size; closed without a pick.
-QPoint gAccountListAt;
-class AccountListDouble : public QDialog {
-public:
-    QSize sizeHint() const override { return { 250, 180 }; }
-    int exec() override
-    {
-        gAccountListAt = pos();
-        return Rejected;
-    }
-};
-
-} // namespace
 
 class TestTripEditorPickers : public QObject {
     Q_OBJECT
@@ -33,7 +16,7 @@ private Q_SLOTS:
     {
         QVERIFY(StartTripEditorCompany(service));
         RegisterTripWindows();
-        RegisterWindow("frmAccounts", [] { return new AccountListDouble; });
+        RegisterWindow("frmAccounts", [] { return new PlacedPickerDouble; });
     }
 
     // The account list opens by the account box wherever the editor stands, whole on the
@@ -49,10 +32,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
         MoveBoxTo(editor.txtAccountID, boxAt);
         const QString before = editor.txtAccountID->text();
-        gAccountListAt = {};
+        PlacedPickerDouble::shownAt = {};
         editor.cmdShowAcct->click();
-        const QString fault
-            = PickerNotByItsBox(editor.txtAccountID, QRect(gAccountListAt, QSize(250, 180)), below);
+        const QString fault = PickerNotByItsBox(editor.txtAccountID,
+            QRect(PlacedPickerDouble::shownAt, PlacedPickerDouble::kSize), below);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QCOMPARE(editor.txtAccountID->text(), before); // closed without a pick
     }
