@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <functional>
 
@@ -53,9 +54,16 @@ QString ShowCalendarAt(const std::function<void(QWidget&)>& place)
     return picked;
 }
 
+// Asked of the platform window: the widget's own frame geometry changes only with a move.
+QMargins FrameOf(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
 bool Framed(const QWidget* window)
 {
-    return window->frameGeometry() != window->geometry();
+    return !FrameOf(window).isNull();
 }
 
 // Keeps a picker by its box while it opens: through the sizing it gives itself as it is
@@ -103,7 +111,9 @@ private:
         }
         // Framed, move() places the frame: the whole frame goes by the box.
         if (m_box && picker->isVisible() && Framed(picker)) {
-            const QPoint corner = PickerCornerBy(m_box, picker->frameGeometry().size());
+            const QMargins frame = FrameOf(picker);
+            const QPoint corner = PickerCornerBy(m_box,
+                picker->size().grownBy(frame));
             if (picker->pos() != corner)
                 picker->move(corner);
         }

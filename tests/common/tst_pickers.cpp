@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QWindow>
 #include <functional>
 
 namespace {
@@ -179,6 +180,36 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         list.resize(200, 150);
         QCOMPARE(list.pos(), placed);
+    }
+
+    // On a desktop that frames a window only once it is shown, the calendar's whole frame
+    // goes by its box: its title bar never stands over the box below it, nor its border
+    // over the box above it. Offscreen every window is framed as it is shown.
+    void framedCalendarClearsItsBox_data() { AddPickerPlaceRows(); }
+    void framedCalendarClearsItsBox()
+    {
+        if (QGuiApplication::platformName() != u"xcb")
+            QSKIP("needs a display with a window manager (Xvfb and openbox)");
+        QFETCH(QPoint, boxAt);
+        QFETCH(bool, below);
+        QLineEdit box("03/05/2016");
+        box.setGeometry(QRect(boxAt, QSize(70, 22)));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(WaitUntilPlaced(&box));
+        QString fault = "not shown";
+        OnNextModal([&](QDialog* dialog) {
+            QVERIFY(WaitUntilPlaced(dialog));
+            const auto placed = [&] {
+                fault = PickerNotByItsBox(&box,
+                    QRect(dialog->pos(), dialog->size().grownBy(dialog->windowHandle()->frameMargins())),
+                    below);
+                return fault.isEmpty();
+            };
+            (void)QTest::qWaitFor(placed, 3000);
+        });
+        QVERIFY(!PickDateInto(&box));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void pickVendorIntoBoxes()
