@@ -229,33 +229,21 @@ void frmPrintRunSheets::cmdSelectVendor_Click()
 
 void frmPrintRunSheets::cmdViewAccounts_Click()
 {
+    if (QWidget* accounts = LoadWindow(QStringLiteral("frmAccounts")))
+        PlacePickerBy(accounts, txtAccountID);
     if (const QString id = PickAccount(); !id.isEmpty())
         txtAccountID->setText(id);
 }
 
-void frmPrintRunSheets::PickDate(QPushButton* button, QLineEdit* box)
-{
-    // Closed without a pick, the calendar leaves the box and the last pick as they were.
-    const QString previous = gstrPickedDate;
-    gstrPickedDate.clear();
-    if (QWidget* picker = LoadWindow(QStringLiteral("frmCalendar")))
-        picker->move(button->mapToGlobal(QPoint(5, button->height() + 20)));
-    ShowWindow(QStringLiteral("frmCalendar"), ShowMode::Modal);
-    if (gstrPickedDate.isEmpty()) {
-        gstrPickedDate = previous;
-        return;
-    }
-    box->setText(gstrPickedDate);
-}
-
+// Closed without a pick, the calendar leaves the box and the last pick as they were.
 void frmPrintRunSheets::cmdDateFrom_Click()
 {
-    PickDate(cmdDateFrom, txtDateFrom);
+    PickDateInto(txtDateFrom);
 }
 
 void frmPrintRunSheets::cmdDateTo_Click()
 {
-    PickDate(cmdDateTo, txtDateTo);
+    PickDateInto(txtDateTo);
 }
 
 void frmPrintRunSheets::chkSummaryMode_Click()

@@ -55,7 +55,6 @@ public:
 
 private:
     void Form_Load();
-    void PickDate(QPushButton* button, QLineEdit* box);
     // The box's date, or the default (shown in the box) when it holds none.
     QString DateOrDefault(QLineEdit* box, const QString& fallback);
 

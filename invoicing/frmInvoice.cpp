@@ -332,7 +332,7 @@ void frmInvoice::txtAccountID_Click()
 void frmInvoice::cmdAccount_Click()
 {
     if (QWidget* picker = LoadWindow(QStringLiteral("frmAccounts")))
-        picker->move(PickerCornerBy(txtAccountID, picker->sizeHint())); // as the calendar
+        PlacePickerBy(picker, txtAccountID); // as the calendar
     // Closed without a pick, the box keeps what it had.
     if (const QString id = PickAccount(); !id.isEmpty())
         txtAccountID->setText(id);

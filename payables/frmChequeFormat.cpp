@@ -9,6 +9,7 @@
 #include "msgbox.h"
 #include "numbertowords.h"
 #include "optionboxes.h"
+#include "payableswindows.h"
 #include "translateform.h"
 #include "twips.h"
 
@@ -370,12 +371,16 @@ ChequeTexts frmChequeFormat::SampleCheque()
 
 bool frmChequeFormat::PrintSampleCheque()
 {
-    return PrintCheque(BoxLayout(), SampleCheque());
+    const ChequePrintOutcome printed = PrintCheque(BoxLayout(), SampleCheque());
+    TellChequeNotPrinted(printed);
+    return printed.printed;
 }
 
 bool frmChequeFormat::PrintSampleCheque(QPrinter& printer)
 {
-    return PrintCheque(printer, BoxLayout(), SampleCheque());
+    const ChequePrintOutcome printed = PrintCheque(printer, BoxLayout(), SampleCheque());
+    TellChequeNotPrinted(printed);
+    return printed.printed;
 }
 
 void frmChequeFormat::Toolbar1_ButtonClick(int index)

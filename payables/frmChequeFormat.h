@@ -77,7 +77,7 @@ public:
     // Writes the layout file and the date layout; false (and told) when the file could not
     // be written.
     bool cmdSave_Click();
-    // On the default printer, or the one given; false after the printing's message.
+    // On the default printer, or the one given; false after the window showed why not.
     bool PrintSampleCheque();
     bool PrintSampleCheque(QPrinter& printer);
     void Toolbar1_ButtonClick(int index);

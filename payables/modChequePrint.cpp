@@ -2,7 +2,6 @@
 
 #include "modDateFunctions.h"
 #include "modInvoicesStaging.h"
-#include "msgbox.h"
 #include "numbertowords.h"
 #include "usersettings.h"
 #include "vbruntime.h"
@@ -24,11 +23,6 @@ const QString kDefaultDateFormat = QStringLiteral("YYYYMMDD");
 constexpr double kTwipsPerInch = 1440.0;
 // Arial 10 point in the page's twips.
 constexpr int kFontTwips = 200;
-
-void TellPrintFailure(int number, const QString& description)
-{
-    MsgBox(QString::number(number) + QStringLiteral(": ") + description, vbOKOnly);
-}
 
 // Copies 2 and 3 are printed only where the office measured them: a Y that is a number
 // other than 0.
@@ -67,24 +61,21 @@ QList<PrintedText> ChequePage(const ChequeLayout& layout, const ChequeTexts& tex
     return page;
 }
 
-bool PrintCheque(QPrinter& printer, const ChequeLayout& layout, const ChequeTexts& texts)
+ChequePrintOutcome PrintCheque(
+    QPrinter& printer, const ChequeLayout& layout, const ChequeTexts& texts)
 {
-    if (!IsChequeAmount(texts.amount)) {
-        MsgBox(QStringLiteral("The amount \"%1\" cannot be printed on a cheque: it must be a "
-                              "plain number with at most two decimals, such as 1234.56.")
-                   .arg(texts.amount),
-            vbOKOnly | vbExclamation);
-        return false;
-    }
+    if (!IsChequeAmount(texts.amount))
+        return { false, 0,
+            QStringLiteral("The amount \"%1\" cannot be printed on a cheque: it must be a "
+                           "plain number with at most two decimals, such as 1234.56.")
+                .arg(texts.amount) };
     const QList<PrintedText> page = ChequePage(layout, texts);
 
     // Positions count from the printable area's corner, where the printer's painter starts.
     printer.setFullPage(false);
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        TellPrintFailure(482, QStringLiteral("Printer error"));
-        return false;
-    }
+    if (!painter.begin(&printer))
+        return { false, 482, QStringLiteral("Printer error") };
     painter.scale(printer.logicalDpiX() / kTwipsPerInch, printer.logicalDpiY() / kTwipsPerInch);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(kFontTwips);
@@ -94,23 +85,20 @@ bool PrintCheque(QPrinter& printer, const ChequeLayout& layout, const ChequeText
         painter.drawText(QRectF(line.x, line.y, 0, 0),
             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, line.text);
     }
-    if (!painter.end() || printer.printerState() == QPrinter::Error) {
-        TellPrintFailure(482, QStringLiteral("Printer error"));
-        return false;
-    }
-    return true;
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        return { false, 482, QStringLiteral("Printer error") };
+    return { true, 0, {} };
 }
 
-bool PrintCheque(const ChequeLayout& layout, const ChequeTexts& texts)
+ChequePrintOutcome PrintCheque(const ChequeLayout& layout, const ChequeTexts& texts)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Cheque"));
     switch (ChoosePrinter(printer)) {
     case PrinterChoice::NoDialog:
-        TellPrintFailure(484, QStringLiteral("No default printer is set up."));
-        return false;
+        return { false, 484, QStringLiteral("No default printer is set up.") };
     case PrinterChoice::Cancelled:
-        return false;
+        return {};
     default:
         return PrintCheque(printer, layout, texts);
     }

@@ -32,11 +32,22 @@ bool IsChequeAmount(const QString& amount);
 // number other than 0, the payee, the amount in words, the amount, the date and the memo.
 QList<PrintedText> ChequePage(const ChequeLayout& layout, const ChequeTexts& texts);
 
-// Prints the page (Arial 10 point) and ends the job. False after telling the user why: an
-// amount that is no cheque amount, or the printer failed. The second form prints on the
-// default printer and fails without one.
-bool PrintCheque(QPrinter& printer, const ChequeLayout& layout, const ChequeTexts& texts);
-bool PrintCheque(const ChequeLayout& layout, const ChequeTexts& texts);
+// What came of a cheque's print: printed, or not with the words the window shows, after the
+// printer's error number when the printer failed (482 "Printer error", 484 "No default
+// printer is set up."); an amount refused has no number. No words: the print dialog was
+// closed, and nothing is to be said.
+struct ChequePrintOutcome {
+    bool printed = false;
+    int number = 0;
+    QString told;
+    explicit operator bool() const { return printed; }
+};
+
+// Prints the page (Arial 10 point) and ends the job. Not printed, with why: an amount that
+// is no cheque amount, or the printer failed. The second form prints on the default printer
+// and fails without one. Neither shows anything.
+ChequePrintOutcome PrintCheque(QPrinter& printer, const ChequeLayout& layout, const ChequeTexts& texts);
+ChequePrintOutcome PrintCheque(const ChequeLayout& layout, const ChequeTexts& texts);
 
 // The per-user setting ChequeDateFormat: "YYYYMMDD" (also for none), "MMDDYYYY", "DDMMYYYY".
 QString ChequeDateFormatSetting();

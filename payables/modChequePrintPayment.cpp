@@ -38,18 +38,18 @@ PaymentChequeOutcome ReadPaymentCheque(int paymentId, ChequeTexts& texts)
     return { true, {} };
 }
 
-PaymentChequeOutcome PrintChequeOfPayment(int paymentId)
+ChequePrintOutcome PrintChequeOfPayment(int paymentId)
 {
     ChequeTexts texts;
     if (PaymentChequeOutcome read = ReadPaymentCheque(paymentId, texts); !read)
-        return read;
-    return { PrintCheque(ChequeLayoutInUse(), texts), {} };
+        return { false, 0, read.told };
+    return PrintCheque(ChequeLayoutInUse(), texts);
 }
 
-PaymentChequeOutcome PrintChequeOfPayment(int paymentId, QPrinter& printer)
+ChequePrintOutcome PrintChequeOfPayment(int paymentId, QPrinter& printer)
 {
     ChequeTexts texts;
     if (PaymentChequeOutcome read = ReadPaymentCheque(paymentId, texts); !read)
-        return read;
-    return { PrintCheque(printer, ChequeLayoutInUse(), texts), {} };
+        return { false, 0, read.told };
+    return PrintCheque(printer, ChequeLayoutInUse(), texts);
 }

@@ -6,8 +6,7 @@
 
 class QPrinter;
 
-// What came of reading or printing a payment's cheque: done, or not with what the window
-// tells the clerk (empty when a failed print told it itself, or the print dialog was closed).
+// What came of reading a payment's cheque: done, or not with what the window tells the clerk.
 struct PaymentChequeOutcome {
     bool done = false;
     QString told;
@@ -19,6 +18,7 @@ struct PaymentChequeOutcome {
 PaymentChequeOutcome ReadPaymentCheque(int paymentId, ChequeTexts& texts);
 
 // Prints the payment's cheque on this installation's layout (the default until one is saved):
-// done only when the page was printed. The first form prints on the default printer.
-PaymentChequeOutcome PrintChequeOfPayment(int paymentId);
-PaymentChequeOutcome PrintChequeOfPayment(int paymentId, QPrinter& printer);
+// printed only when the page was; not printed with why the payment could not be read (no
+// number) or the print's own outcome. The first form prints on the default printer.
+ChequePrintOutcome PrintChequeOfPayment(int paymentId);
+ChequePrintOutcome PrintChequeOfPayment(int paymentId, QPrinter& printer);

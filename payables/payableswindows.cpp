@@ -42,11 +42,21 @@ void RegisterPayablesWindows()
     // Save and Close unload the layout window, so each opening reads the file afresh.
     RegisterFreshWindow<frmChequeFormat>(QStringLiteral("frmChequeFormat"));
     // The payment's cheque (argument: its payment number); true only when it was printed.
-    // Why a payment could not be read is told here, for the window that asked.
+    // Why it was not (the payment unread, the amount refused, the printer) is told here, for
+    // the window that asked.
     RegisterCommand(QStringLiteral("PrintCheque"), [](const QVariantList& arguments) {
-        const PaymentChequeOutcome printed = PrintChequeOfPayment(arguments.value(0).toInt());
-        if (!printed.told.isEmpty())
-            MsgBox(printed.told, vbOKOnly | vbExclamation);
-        return QVariant(printed.done);
+        const ChequePrintOutcome printed = PrintChequeOfPayment(arguments.value(0).toInt());
+        TellChequeNotPrinted(printed);
+        return QVariant(printed.printed);
     });
+}
+
+void TellChequeNotPrinted(const ChequePrintOutcome& outcome)
+{
+    if (outcome.printed || outcome.told.isEmpty())
+        return;
+    if (outcome.number != 0)
+        MsgBox(QString::number(outcome.number) + QStringLiteral(": ") + outcome.told, vbOKOnly);
+    else
+        MsgBox(outcome.told, vbOKOnly | vbExclamation);
 }

@@ -39,16 +39,6 @@
 
 using timeboxes::SetTextOf;
 
-namespace {
-
-// The account list opens just under the button that calls it.
-QPoint UnderLookupButton(const QWidget* button)
-{
-    return button->mapToGlobal(QPoint(5, 20));
-}
-
-} // namespace
-
 void frmEdit::ConnectLookupHandlers()
 {
     connect(txtPassenger, &QComboBox::activated, this, &frmEdit::txtPassenger_Click);
@@ -108,8 +98,9 @@ void frmEdit::cmdShowAcct_Click()
 {
     const QString passenger = txtPassenger->currentText();
     try {
+        // By the account box, whole on its screen, as the calendar by the date.
         if (QWidget* accounts = LoadWindow(QStringLiteral("frmAccounts")))
-            accounts->move(UnderLookupButton(cmdShowAcct));
+            PlacePickerBy(accounts, txtAccountID);
         // Closed without a pick, the list changes no box: an earlier pick is not this one.
         const QString id = PickAccount();
         if (id.isEmpty())

@@ -23,7 +23,7 @@ struct ResponseLinkValues {
     QString driver; // dr
     QString action; // a, as the links write it ("Accept", ...)
     QString status; // st
-    QString dispatchMark; // dm: empty in a link made before dispatches were marked
+    QString dispatchMark {}; // dm: empty in a link made before dispatches were marked
 };
 
 // The key this installation signed its links with before the service signed them

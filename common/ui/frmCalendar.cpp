@@ -6,8 +6,12 @@
 #include <QCalendarWidget>
 #include <QCursor>
 #include <QLineEdit>
+#include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <functional>
 
@@ -33,7 +37,7 @@ const QString kCalendar = QStringLiteral("frmCalendar");
 }();
 
 // Shows the picker, placed by place (nullptr: where it put itself, at the mouse pointer).
-QString ShowCalendarAt(const std::function<QPoint(const QWidget&)>& place)
+QString ShowCalendarAt(const std::function<void(QWidget&)>& place)
 {
     // The picker has no Cancel and changes the hand-over only on a click: emptied here, it
     // tells a pick from a close, and the previous pick is put back after a close.
@@ -41,7 +45,7 @@ QString ShowCalendarAt(const std::function<QPoint(const QWidget&)>& place)
     gstrPickedDate.clear();
     if (place) {
         if (QWidget* picker = LoadWindow(kCalendar))
-            picker->move(place(*picker));
+            place(*picker);
     }
     ShowWindow(kCalendar, ShowMode::Modal);
     const QString picked = gstrPickedDate;
@@ -50,19 +54,88 @@ QString ShowCalendarAt(const std::function<QPoint(const QWidget&)>& place)
     return picked;
 }
 
+// Asked of the platform window: the widget's own frame geometry changes only with a move.
+QMargins FrameOf(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+bool Framed(const QWidget* window)
+{
+    return !FrameOf(window).isNull();
+}
+
+// Keeps a picker by its box while it opens: through the sizing it gives itself as it is
+// shown (a list fitted to its rows), and once more when a desktop frames it only after it
+// was shown, since its title bar and border would otherwise stand over the box. A size the
+// user gives it later moves nothing.
+class KeepPickerByBox : public QObject {
+public:
+    KeepPickerByBox(QWidget* picker, const QWidget* box) : QObject(picker), m_box(box)
+    {
+        picker->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* picker = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Resize && m_box && !m_shown)
+            picker->move(PickerCornerBy(m_box, static_cast<QResizeEvent*>(event)->size()));
+        else if (event->type() == QEvent::Show && !m_shown) {
+            const bool framedAtShow = Framed(picker);
+            // Once its own show is done (the sizing in its showEvent), only the frame counts.
+            QTimer::singleShot(0, this, [this, picker, framedAtShow] {
+                m_shown = true;
+                if (framedAtShow)
+                    deleteLater();
+                else
+                    awaitFrame(picker, kFrameChecks);
+            });
+        }
+        return false;
+    }
+
+private:
+    // A desktop frames a shown window within a moment: looked at every few milliseconds.
+    static constexpr int kFrameChecks = 40;
+    static constexpr int kFrameCheckMs = 25;
+
+    void awaitFrame(QWidget* picker, int checks)
+    {
+        if (m_box && picker->isVisible() && !Framed(picker) && checks > 0) {
+            QTimer::singleShot(
+                kFrameCheckMs, this, [this, picker, checks] { awaitFrame(picker, checks - 1); });
+            return;
+        }
+        // Framed, move() places the frame: the whole frame goes by the box.
+        if (m_box && picker->isVisible() && Framed(picker)) {
+            const QMargins frame = FrameOf(picker);
+            const QPoint corner = PickerCornerBy(m_box,
+                picker->size().grownBy(frame));
+            if (picker->pos() != corner)
+                picker->move(corner);
+        }
+        deleteLater(); // its work is done; a picker kept for the next pick gets a new one
+    }
+
+    QPointer<const QWidget> m_box;
+    bool m_shown = false;
+};
+
 } // namespace
 
 QString PickDate(std::optional<QPoint> at)
 {
     if (!at)
         return ShowCalendarAt({});
-    return ShowCalendarAt([point = *at](const QWidget&) { return point; });
+    return ShowCalendarAt([point = *at](QWidget& picker) { picker.move(point); });
 }
 
 QString PickDateBy(const QWidget* box)
 {
-    return ShowCalendarAt(
-        [box](const QWidget& picker) { return PickerCornerBy(box, picker.sizeHint()); });
+    return ShowCalendarAt([box](QWidget& picker) { PlacePickerBy(&picker, box); });
 }
 
 bool PickDateInto(QLineEdit* box, std::optional<QPoint> at)
@@ -88,6 +161,13 @@ QPoint PickerCornerBy(const QWidget* box, const QSize& picker)
         top.x(), area.left(), std::max(area.left(), area.right() + 1 - picker.width()));
     y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - picker.height()));
     return { x, y };
+}
+
+void PlacePickerBy(QWidget* picker, const QWidget* box)
+{
+    const QSize hint = picker->sizeHint();
+    picker->move(PickerCornerBy(box, hint.isValid() ? hint : picker->size()));
+    new KeepPickerByBox(picker, box);
 }
 
 void RecordPickedDate(const QDate& day, const QString& appDateFormat)

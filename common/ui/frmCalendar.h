@@ -33,6 +33,11 @@ bool PickDateInto(QLineEdit* box, std::optional<QPoint> at = std::nullopt);
 // to the right, so that it stays whole on the box's screen.
 QPoint PickerCornerBy(const QWidget* box, const QSize& picker);
 
+// Places a picker window about to be shown by the box it fills (PickerCornerBy), and keeps
+// it there while it gives itself its size as it opens (a list fitted to its rows): by its
+// size hint now, by its own size once it has one.
+void PlacePickerBy(QWidget* picker, const QWidget* box);
+
 // The picker's rule: the parts always, the text only for one of the two known formats.
 void RecordPickedDate(const QDate& day, const QString& appDateFormat);
 

@@ -24,12 +24,6 @@ QStringList items(const QComboBox& list)
     return texts;
 }
 
-int countOf(const QString& sql)
-{
-    GetOnlineRecords(gstrCompanyID, sql, gastrQueryResult);
-    return gastrQueryResult.Value(1, 1).toInt();
-}
-
 } // namespace
 
 // The shared lookups, fillers and deletes on rows of a real company database.

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QWindow>
 #include <functional>
 
 namespace {
@@ -30,6 +31,16 @@ public:
         seenType = gstrPickType;
         gstrPickedVendor = answer;
         return answer.isEmpty() ? Rejected : Accepted;
+    }
+};
+
+// Sizes itself as it is shown, as the account list does.
+class SelfSizedList : public QDialog {
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        resize(320, 400);
     }
 };
 
@@ -146,6 +157,61 @@ private Q_SLOTS:
         QVERIFY(shown.left() <= boxRect.left() && shown.right() >= boxRect.left());
     }
 
+    // A list that gives itself its size as it opens (as the account list fits its rows)
+    // still opens by its box; a size given it once open moves it no more.
+    void listSizedAsItOpensStaysByItsBox_data() { AddPickerPlaceRows(); }
+    void listSizedAsItOpensStaysByItsBox()
+    {
+        QFETCH(QPoint, boxAt);
+        QFETCH(bool, below);
+        QLineEdit box("ACME");
+        box.setGeometry(QRect(boxAt, QSize(70, 22)));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        SelfSizedList list;
+        PlacePickerBy(&list, &box);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QCOMPARE(list.size(), QSize(320, 400));
+        // Placed as every picker is: its corner (pos) and its size.
+        const QString fault = PickerNotByItsBox(&box, QRect(list.pos(), list.size()), below);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        const QPoint placed = list.pos();
+        QCoreApplication::processEvents();
+        list.resize(200, 150);
+        QCOMPARE(list.pos(), placed);
+    }
+
+    // On a desktop that frames a window only once it is shown, the calendar's whole frame
+    // goes by its box: its title bar never stands over the box below it, nor its border
+    // over the box above it. Offscreen every window is framed as it is shown.
+    void framedCalendarClearsItsBox_data() { AddPickerPlaceRows(); }
+    void framedCalendarClearsItsBox()
+    {
+        if (QGuiApplication::platformName() != u"xcb")
+            QSKIP("needs a display with a window manager (Xvfb and openbox)");
+        QFETCH(QPoint, boxAt);
+        QFETCH(bool, below);
+        QLineEdit box("03/05/2016");
+        box.setGeometry(QRect(boxAt, QSize(70, 22)));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(WaitUntilPlaced(&box));
+        QString fault = "not shown";
+        OnNextModal([&](QDialog* dialog) {
+            QVERIFY(WaitUntilPlaced(dialog));
+            const auto placed = [&] {
+                fault = PickerNotByItsBox(&box,
+                    QRect(dialog->pos(), dialog->size().grownBy(dialog->windowHandle()->frameMargins())),
+                    below);
+                return fault.isEmpty();
+            };
+            (void)QTest::qWaitFor(placed, 3000);
+        });
+        QVERIFY(!PickDateInto(&box));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
     void pickVendorIntoBoxes()
     {
         RegisterWindow("frmSelectVendor", [] { return new VendorPickerDouble; });
@@ -190,7 +256,7 @@ private Q_SLOTS:
             auto* picker = new VendorPickerDouble;
             picker->whileShown = [&other] {
                 other.activateWindow();
-                QTest::qWaitForWindowActive(&other);
+                (void)QTest::qWaitForWindowActive(&other); // the test checks the window after
             };
             return picker;
         });

@@ -88,7 +88,7 @@ private Q_SLOTS:
         // A folder made before folders kept their own.
         QVERIFY(QFile::remove(programfolder::Path(programfolder::kOwnSettingsMarker)));
         auto restore = qScopeGuard([] {
-            testenv::WriteFile(programfolder::Path(programfolder::kOwnSettingsMarker), {});
+            (void)testenv::WriteFile(programfolder::Path(programfolder::kOwnSettingsMarker), {});
         });
         QCOMPARE(ProgramFolderCompanyID(RegistryTrim::Both), QString("OtherFolder02"));
         QCOMPARE(own(), QString("OtherFolder02"));

@@ -11,6 +11,7 @@
 #include "modLocalDatabase.h"
 #include "modMessages.h"
 #include "modRunSheets.h"
+#include "modaldriver.h"
 #include "msgbox.h"
 #include "reportengine.h"
 #include "reportcuts.h"
@@ -18,6 +19,7 @@
 #include "reservationwindows.h"
 #include "sqlitedb.h"
 #include "testenv.h"
+#include "windowcheck.h"
 #include "windowregistry.h"
 
 #include <QCheckBox>
@@ -28,6 +30,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -227,6 +230,38 @@ private Q_SLOTS:
         QVERIFY(w.PrintRunSheets());
         QCOMPARE(Staged(), ids);
         QCOMPARE(QStringList({ w.txtDateFrom->text(), w.txtDateTo->text() }), shown);
+    }
+
+    // The calendars and the account list open by their boxes wherever the window stands,
+    // whole on the screen.
+    void pickersOpenByTheirBoxes_data() { AddPickerPlaceRows(); }
+    void pickersOpenByTheirBoxes()
+    {
+        QFETCH(QPoint, boxAt);
+        QFETCH(bool, below);
+        gstrReportMode = "RESERVATION HISTORY"; // the account box is shown
+        frmPrintRunSheets w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (const auto& [box, button] : { std::pair { w.txtDateFrom, w.cmdDateFrom },
+                 std::pair { w.txtDateTo, w.cmdDateTo } }) {
+            MoveBoxTo(box, boxAt);
+            const QString before = box->text();
+            QRect shown;
+            OnNextModal([&](QDialog* dialog) { shown = QRect(dialog->pos(), dialog->sizeHint()); });
+            button->click();
+            const QString fault = PickerNotByItsBox(box, shown, below);
+            QVERIFY2(fault.isEmpty(), qPrintable(box->objectName() + ": " + fault));
+            QCOMPARE(box->text(), before); // closed without a pick
+        }
+        UnloadWindow("frmAccounts");
+        RegisterWindow("frmAccounts", [] { return new PlacedPickerDouble; });
+        MoveBoxTo(w.txtAccountID, boxAt);
+        PlacedPickerDouble::shownAt = {};
+        w.cmdViewAccounts->click();
+        const QString fault = PickerNotByItsBox(w.txtAccountID,
+            QRect(PlacedPickerDouble::shownAt, PlacedPickerDouble::kSize), below);
+        QVERIFY2(fault.isEmpty(), qPrintable("txtAccountID: " + fault));
     }
 
     void historyOfOneAccount()
@@ -462,5 +497,5 @@ private Q_SLOTS:
     }
 };
 
-TAVELLE_TEST_MAIN(TestRunSheets)
+TAVELLE_TEST_MAIN_ON_OFFICE_SCREEN(TestRunSheets)
 #include "tst_runsheets.moc"

@@ -107,7 +107,7 @@ int RunStation(const QString& host, const QString& company)
                 const QString dir = command.section(' ', 2);
                 AwaitFile(dir + "/go");
                 const QString answer = prepare(w, {});
-                testenv::WriteFile(dir + "/done", "done");
+                (void)testenv::WriteFile(dir + "/done", "done"); // the test waits on it
                 return answer;
             }
             if (command.section(' ', 2, 2) == "hold") {

@@ -302,8 +302,47 @@ private Q_SLOTS:
                  "One Thousand Two Hundred Thirty-Four and 56" })
             QVERIFY2(text.count(expected) == 2, expected); // copy 2 stands 3.75 in down
 
+        // The window tells what the print answered, as the printer's error.
         w.toolbarButtons[1]->trigger();
         QCOMPARE(msgbox::ShownPrompts(), QStringList { "484: No default printer is set up." });
+        QCOMPARE(msgbox::Shown().first().buttons, int(vbOKOnly));
+        QCOMPARE(msgbox::Shown().first().title, QCoreApplication::applicationName());
+    }
+
+    // How the cheque windows tell a print that did not come out.
+    void chequeNotPrintedTold_data()
+    {
+        QTest::addColumn<int>("printed");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<int>("buttons");
+        QTest::newRow("printer error") << 0 << 482 << "Printer error" << "482: Printer error"
+                                       << int(vbOKOnly);
+        QTest::newRow("no printer") << 0 << 484 << "No default printer is set up."
+                                    << "484: No default printer is set up." << int(vbOKOnly);
+        QTest::newRow("amount refused")
+            << 0 << 0 << "The amount \"1,234.56\" cannot be printed on a cheque."
+            << "The amount \"1,234.56\" cannot be printed on a cheque."
+            << int(vbOKOnly | vbExclamation);
+        QTest::newRow("dialog closed") << 0 << 0 << "" << "" << 0;
+        QTest::newRow("printed") << 1 << 0 << "" << "" << 0;
+    }
+    void chequeNotPrintedTold()
+    {
+        QFETCH(int, printed);
+        QFETCH(int, number);
+        QFETCH(QString, told);
+        QFETCH(QString, prompt);
+        QFETCH(int, buttons);
+        TellChequeNotPrinted({ printed != 0, number, told });
+        if (prompt.isEmpty()) {
+            QVERIFY(msgbox::Shown().isEmpty());
+            return;
+        }
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { prompt });
+        QCOMPARE(msgbox::Shown().first().buttons, buttons);
+        QCOMPARE(msgbox::Shown().first().title, QCoreApplication::applicationName());
     }
 
     // The payables windows print a stored payment's cheque through the command.
@@ -327,23 +366,34 @@ private Q_SLOTS:
 
         QCOMPARE(RunCommand("PrintCheque", { 41 }), QVariant(false));
         QCOMPARE(msgbox::ShownPrompts(), QStringList { "484: No default printer is set up." });
+        QCOMPARE(msgbox::Shown().first().buttons, int(vbOKOnly));
 
         msgbox::ClearShown();
         QCOMPARE(RunCommand("PrintCheque", { 42 }), QVariant(false));
         QCOMPARE(msgbox::ShownPrompts(),
             QStringList { "Payment 42 was not found, so no cheque was printed." });
+        QCOMPARE(msgbox::Shown().first().buttons, int(vbOKOnly | vbExclamation));
     }
 
-    // Why a payment's cheque cannot be read goes to the window that asked; nothing is shown.
+    // Why a payment's cheque was not read or printed goes to the window that asked; nothing is
+    // shown.
     void aMissingPaymentIsToldToTheWindow()
     {
         ChequeTexts texts;
         const PaymentChequeOutcome read = ReadPaymentCheque(44, texts);
         QVERIFY(!read);
         QCOMPARE(read.told, QString("Payment 44 was not found, so no cheque was printed."));
-        const PaymentChequeOutcome printed = PrintChequeOfPayment(44);
-        QVERIFY(!printed.done);
+        const ChequePrintOutcome printed = PrintChequeOfPayment(44);
+        QVERIFY(!printed);
+        QCOMPARE(printed.number, 0);
         QCOMPARE(printed.told, read.told);
+        // The printer's failure is told to the window too.
+        Run("INSERT INTO PaymentsHeader (PaymentID, Payee, Amount, PaymentDate, Notes, "
+            "PaymentStatus, ChequeNumber, PayeeName) VALUES (45, '7', 10, #3/5/2010#, "
+            "'', 'Open', 59, 'Cy Rowe')");
+        const ChequePrintOutcome unprinted = PrintChequeOfPayment(45);
+        QCOMPARE(unprinted.number, 484);
+        QCOMPARE(unprinted.told, QString("No default printer is set up."));
         QVERIFY(msgbox::Shown().isEmpty());
     }
 

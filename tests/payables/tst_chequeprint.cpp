@@ -255,16 +255,21 @@ private Q_SLOTS:
         PrintToPdf(printer, file);
         ChequeTexts cheque = kCheque;
         cheque.amount = "1,234.56";
-        QVERIFY(!PrintCheque(printer, TwoCopyLayout(), cheque));
+        const ChequePrintOutcome refused = PrintCheque(printer, TwoCopyLayout(), cheque);
+        QVERIFY(!refused);
         QVERIFY(!QFile::exists(file));
-        QCOMPARE(msgbox::Shown().size(), 1);
-        QVERIFY(msgbox::ShownPrompts().first().contains("\"1,234.56\""));
+        QCOMPARE(refused.number, 0);
+        QVERIFY(refused.told.contains("\"1,234.56\""));
+        QVERIFY(msgbox::Shown().isEmpty()); // the window that printed tells it
     }
 
     void noDefaultPrinter()
     {
-        QVERIFY(!PrintCheque(TwoCopyLayout(), kCheque));
-        QCOMPARE(msgbox::ShownPrompts(), QStringList { "484: No default printer is set up." });
+        const ChequePrintOutcome failed = PrintCheque(TwoCopyLayout(), kCheque);
+        QVERIFY(!failed);
+        QCOMPARE(failed.number, 484);
+        QCOMPARE(failed.told, QString("No default printer is set up."));
+        QVERIFY(msgbox::Shown().isEmpty());
 
         // With the print dialog to offer, its file choice makes the cheque a PDF; a dialog
         // closed without printing prints nothing and says nothing.
@@ -281,7 +286,9 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(file).size() > 0);
         print = false;
         QFile::remove(file);
-        QVERIFY(!PrintCheque(TwoCopyLayout(), kCheque));
+        const ChequePrintOutcome closed = PrintCheque(TwoCopyLayout(), kCheque);
+        QVERIFY(!closed);
+        QVERIFY(closed.told.isEmpty());
         QVERIFY(!QFile::exists(file));
         SetPrintDialogRunner({});
         QVERIFY(msgbox::Shown().isEmpty());

@@ -487,7 +487,7 @@ private Q_SLOTS:
     void printLeftNotKnownIsAskedAfterARestart()
     {
         MakePayment();
-        testenv::WriteFile(chequeLog, "");
+        QVERIFY(testenv::WriteFile(chequeLog, ""));
         FaultProxy proxy(service);
         QVERIFY(proxy.start());
         StationProcess station, other;
@@ -568,7 +568,7 @@ private Q_SLOTS:
         for (int round = 1; round <= 3; ++round) {
             const QString where = QString("round %1").arg(round);
             MakePayment();
-            testenv::WriteFile(chequeLog, "");
+            QVERIFY(testenv::WriteFile(chequeLog, ""));
             FaultProxy proxy(service);
             QVERIFY(proxy.start());
             StationProcess station, other;

@@ -92,7 +92,7 @@ private Q_SLOTS:
         const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
         QPoint shown;
         AnswerNextDialog([&](QDialog* dialog) {
-            QTest::qWaitFor(
+            (void)QTest::qWaitFor(
                 [&] { return (dialog->frameGeometry().center() - middle).manhattanLength() <= 4; });
             shown = dialog->frameGeometry().center();
             dialog->reject();

@@ -143,10 +143,10 @@ private Q_SLOTS:
         QCOMPARE(ConfirmationDeleteAddress("Ab12"),
             QString("http://maker.example:8080/kp/Confirm_Status.asp?i=Ab12&md5="
                 + DataServiceFixture::signature("Ab12") + "&a=Delete"));
-        QCOMPARE(ConfirmationStatusStatement({ 5, "Driver's OK" }),
+        QCOMPARE(ConfirmationStatusStatement({ 5, "Driver's OK", {}, {}, {} }),
             QString("UPDATE Reservations SET UserDefinedRef11 = 'Driver''s OK' WHERE ID = 5 AND "
                     "Nz(DispatchMark) = '' AND (RelatedOrderNum IS NULL OR RelatedOrderNum = 0)"));
-        QCOMPARE(ConfirmationStatusStatement({ 5, "OK", "2-abc" }),
+        QCOMPARE(ConfirmationStatusStatement({ 5, "OK", "2-abc", {}, {} }),
             QString("UPDATE Reservations SET UserDefinedRef11 = 'OK' WHERE ID = 5 AND "
                     "Nz(DispatchMark) = '2-abc' AND (RelatedOrderNum IS NULL OR RelatedOrderNum "
                     "= 0)"));

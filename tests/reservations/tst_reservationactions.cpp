@@ -33,14 +33,6 @@ int ActionRowOf(const Tessalin* grid, int id)
     return 0;
 }
 
-QStringList ActionListedIds(const Tessalin* grid)
-{
-    QStringList ids;
-    for (int r = 1; r < grid->Rows(); ++r)
-        ids << grid->TextMatrix(r, 1);
-    return ids;
-}
-
 // What an opened editor saw of the hand-over.
 struct EditorOpening {
     int argument;

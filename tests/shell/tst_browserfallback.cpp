@@ -49,7 +49,7 @@ private Q_SLOTS:
         QString shown;
         OnNextModal([&](QDialog* dialog) {
             if (auto* pane = dialog->findChild<BrowserPane*>()) {
-                QTest::qWaitFor([&] { return !pane->problem().isEmpty(); }, 30000);
+                (void)QTest::qWaitFor([&] { return !pane->problem().isEmpty(); }, 30000);
                 shown = pane->findChild<QLabel*>("lblBrowserProblem")->text();
                 if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty()) {
                     QVERIFY(WaitUntilPlaced(dialog));

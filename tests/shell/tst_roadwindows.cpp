@@ -100,7 +100,7 @@ class TestRoadWindows : public QObject {
         QVERIFY2(WaitUntilPlaced(top), qPrintable(name + ": the desktop gave the window no frame"));
         const QRect room = top->screen()->availableGeometry();
         // A title bar the desktop put past the edge is moved back once the window is placed.
-        QTest::qWaitFor([&] { return room.contains(top->frameGeometry()); }, 2000);
+        (void)QTest::qWaitFor([&] { return room.contains(top->frameGeometry()); }, 2000);
         DrawNow(top);
         if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty()) {
             const QString file = QString("%1-%2.png").arg(name).arg(ScreenSize().height());

@@ -20,9 +20,9 @@ public:
     enum Security { Plain, StartTls, ImplicitTls };
     struct Options {
         Security security = Plain;
-        QString user; // with a user, AUTH LOGIN and PLAIN are offered and required
-        QString password;
-        QStringList reject; // recipients answered 550
+        QString user {}; // with a user, AUTH LOGIN and PLAIN are offered and required
+        QString password {};
+        QStringList reject {}; // recipients answered 550
         quint16 port = 0; // 0: any free port
     };
     struct Message {

@@ -3,6 +3,7 @@
 // the title wider than the room they are given.
 #include "testenv.h"
 
+#include <QDialog>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -44,6 +45,20 @@ void AddPickerPlaceRows();
 
 // Moves the box's window so that the box's top left corner is at that screen point.
 void MoveBoxTo(QWidget* box, const QPoint& at);
+
+// Stands in for a picker a window places before it opens it (an account list): of a
+// calendar's size (kSize), it records where it was placed (shownAt) and closes without a pick.
+class PlacedPickerDouble : public QDialog {
+public:
+    static constexpr QSize kSize { 250, 180 };
+    static inline QPoint shownAt;
+    QSize sizeHint() const override { return kSize; }
+    int exec() override
+    {
+        shownAt = pos();
+        return Rejected;
+    }
+};
 
 // The usual entry (testenv.h's TAVELLE_TEST_MAIN) on the office's screen.
 #define TAVELLE_TEST_MAIN_ON_OFFICE_SCREEN(TestObject)                                             \
