@@ -545,7 +545,11 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
         try {
             payment->receiptNum = NextReceiptNum();
         } catch (const VbError& e) {
-            SetError(error, e.description());
+            QString why = e.description();
+            if (!why.endsWith(u'.'))
+                why += u'.';
+            SetError(error, why + QStringLiteral(" Nothing was saved; what you typed is kept. "
+                                                 "Save again once the service answers."));
             return 0;
         }
     }

@@ -575,12 +575,12 @@ private slots:
             if (!stored)
                 FillNewTrip(w);
             w.show();
-            QVERIFY(w.txtAmtPaid->isReadOnly());
+            QVERIFY(!w.txtAmtPaid->isEnabled());
             w.txtCurrentPay->setText(typed);
             w.cmdEdit_Click();
             if (!stored) {
                 number = FirstRowCells("SELECT Max(OrderNum) FROM Invoices").value(0).toInt();
-                SaveBoxScreen(&w, "tripeditor-receiptbooked");
+                SaveWindowScreen(&w, "tripeditor-receiptbooked");
             }
             const QStringList receipt = FirstRowCells(
                 QString("SELECT ReceiptNum, Amount, ApprovalCode, Voided, ReceiptDate FROM "
@@ -595,8 +595,10 @@ private slots:
             const QString told = QString("Receipt %1: %2.00 received in cash on trip %3.")
                                      .arg(receipt.value(0), typed)
                                      .arg(number);
-            if (stored)
+            if (stored) {
                 QCOMPARE(msgbox::ShownPrompts(), QStringList({ told }));
+                SaveBoxScreen(nullptr, "tripeditor-receipttold");
+            }
             else
                 QVERIFY2(w.StatusBar1->currentMessage().endsWith(told),
                     qPrintable(w.StatusBar1->currentMessage()));
@@ -613,6 +615,34 @@ private slots:
         frmEdit invoiced;
         invoiced.show();
         QVERIFY(!invoiced.cmdEdit->isEnabled());
+    }
+
+    // With the service stopped nothing is booked and the clerk is told, what was typed
+    // kept; the save once the service answers books the payment once.
+    void paymentWithTheServiceStopped()
+    {
+        const QString receipts = "SELECT COUNT(*) FROM ARReceipts";
+        const int before = FirstRowCells(receipts).value(0).toInt();
+        frmEdit w;
+        FillNewTrip(w);
+        w.show();
+        w.txtCurrentPay->setText("30");
+        service.kill();
+        w.cmdEdit_Click();
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY2(msgbox::ShownPrompts().first().contains("cannot be reached"),
+            qPrintable(msgbox::ShownPrompts().first()));
+        QVERIFY(w.isVisible());
+        QVERIFY(w.cmdEdit->isEnabled());
+        QCOMPARE(w.txtCurrentPay->text(), QString("30.00"));
+        SaveBoxScreen(&w, "tripeditor-payment-servicestopped");
+        QVERIFY(service.restart());
+        msgbox::ClearShown();
+        w.cmdEdit_Click();
+        QVERIFY2(msgbox::Shown().isEmpty(), qPrintable(msgbox::ShownPrompts().join(" | ")));
+        QCOMPARE(FirstRowCells(receipts).value(0).toInt(), before + 1);
+        QVERIFY2(w.StatusBar1->currentMessage().contains(": 30.00 received in cash on trip"),
+            qPrintable(w.StatusBar1->currentMessage()));
     }
 
     // A refund, or more than the trip leaves open, is refused at Save: nothing written, the
