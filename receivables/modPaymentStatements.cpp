@@ -526,17 +526,11 @@ QString CreditTakenBackSQL(const QString& accountId, qint64 cents)
 
 namespace {
 
-// Standing receipts less their credit, less the trips' AmtPaid, over the invoice's trips.
+// Standing receipts less their credit, less the trips' AmtPaid, over the invoice's trips;
+// the receipts taken on its trips before it was invoiced count with its own.
 QString BooksGap(qint32 invoiceNum)
 {
-    // The receipts taken on its trips before it was invoiced count with its own.
-    const QString receipts = QStringLiteral(
-        "(SELECT Sum(Amount - IIf(CreditBooked Is Null, 0, CreditBooked)) FROM ARReceipts WHERE ")
-        + ReceiptOwnersSql(invoiceNum)
-        + QStringLiteral(" AND (Voided IS NULL OR Voided <> 'VOIDED') AND (PendingBooking IS "
-                         "NULL OR PendingBooking NOT LIKE 'SALE:%'))");
-    return QStringLiteral("IIf(%1 Is Null, 0, %1) - IIf(Sum(AmtPaid) Is Null, 0, Sum(AmtPaid))")
-        .arg(receipts);
+    return BooksGapOf(ReceiptOwnersSql(invoiceNum));
 }
 
 } // namespace

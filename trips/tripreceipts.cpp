@@ -36,22 +36,25 @@ QString ReceiptOwnersSql(qint32 invoiceNum, const QString& column)
 
 namespace {
 
-const QLatin1String kTripReceiptStands(
+const QLatin1String kReceiptStands(
     " AND (Voided IS NULL OR Voided <> 'VOIDED') AND (PendingBooking IS NULL OR PendingBooking "
     "NOT LIKE 'SALE:%')");
 
 QString TripBooksGap(qint32 orderNum)
 {
-    const QString receipts = QStringLiteral(
-        "(SELECT Sum(Amount - IIf(CreditBooked Is Null, 0, CreditBooked)) FROM ARReceipts WHERE "
-        "InvoiceNum = %1")
-                                 .arg(TripReceiptOwner(orderNum))
-        + kTripReceiptStands + u')';
-    return QStringLiteral("IIf(%1 Is Null, 0, %1) - IIf(Sum(AmtPaid) Is Null, 0, Sum(AmtPaid))")
-        .arg(receipts);
+    return BooksGapOf(QStringLiteral("InvoiceNum = %1").arg(TripReceiptOwner(orderNum)));
 }
 
 } // namespace
+
+QString BooksGapOf(const QString& receipts)
+{
+    const QString took = QStringLiteral(
+        "(SELECT Sum(Amount - IIf(CreditBooked Is Null, 0, CreditBooked)) FROM ARReceipts WHERE ")
+        + receipts + kReceiptStands + u')';
+    return QStringLiteral("IIf(%1 Is Null, 0, %1) - IIf(Sum(AmtPaid) Is Null, 0, Sum(AmtPaid))")
+        .arg(took);
+}
 
 QString TripBooksGapSQL(qint32 orderNum)
 {
@@ -83,5 +86,5 @@ QString TripPaymentTrailSQL(qint32 orderNum, const EditorPayment& payment)
 
 QString TripStandingReceiptsCondition(qint32 orderNum)
 {
-    return QStringLiteral("InvoiceNum = %1").arg(TripReceiptOwner(orderNum)) + kTripReceiptStands;
+    return QStringLiteral("InvoiceNum = %1").arg(TripReceiptOwner(orderNum)) + kReceiptStands;
 }

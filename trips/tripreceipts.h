@@ -19,6 +19,10 @@ qint32 TripReceiptOwner(qint32 orderNum);
 // alias's "G.InvoiceNum"): the receipts of invoice n.
 QString ReceiptOwnersSql(qint32 invoiceNum, const QString& column = QStringLiteral("InvoiceNum"));
 
+// The books' gap as an aggregate's expression over trip rows: the standing receipts of
+// receipts (a condition on ARReceipts) less the credit they booked, less Sum(AmtPaid).
+QString BooksGapOf(const QString& receipts);
+
 // A payment taken with a trip's save, in cents, booked as cash under receiptNum (0: the next
 // receipt number is taken and set here, and kept by the caller for a save sent again).
 struct EditorPayment {

@@ -88,6 +88,16 @@ class TestTripSave : public QObject {
         return number;
     }
 
+    // SelectStoredTrip's trip, or 0 (a new trip).
+    static qint32 StoredTripOrNone(bool stored)
+    {
+        QString error;
+        const qint32 number = stored ? SelectStoredTrip(&error) : 0;
+        if (stored && number <= 0)
+            qWarning("%s", qPrintable(error));
+        return number;
+    }
+
     // A new trip on 3 May 2026, 09:00 to 11:00 for ACME, on the first region (50.00).
     void FillNewTrip(frmEdit& w)
     {
@@ -562,12 +572,8 @@ private slots:
     {
         QFETCH(bool, stored);
         QFETCH(QString, typed);
-        qint32 number = 0;
-        if (stored) {
-            QString error;
-            number = SelectStoredTrip(&error);
-            QVERIFY2(number > 0, qPrintable(error));
-        }
+        qint32 number = StoredTripOrNone(stored);
+        QVERIFY(!stored || number > 0);
         const auto unselect = qScopeGuard([] { TripListSelection::selectedTripText = nullptr; });
         const int receipts = FirstRowCells("SELECT COUNT(*) FROM ARReceipts").value(0).toInt();
         {
@@ -661,12 +667,8 @@ private slots:
         QFETCH(bool, stored);
         QFETCH(QString, typed);
         QFETCH(QString, said);
-        qint32 number = 0;
-        if (stored) {
-            QString error;
-            number = SelectStoredTrip(&error);
-            QVERIFY2(number > 0, qPrintable(error));
-        }
+        qint32 number = StoredTripOrNone(stored);
+        QVERIFY(!stored || number > 0);
         const auto unselect = qScopeGuard([] { TripListSelection::selectedTripText = nullptr; });
         const QString paid
             = QString("SELECT AmtPaid, AmtOutstanding FROM Invoices WHERE OrderNum = %1");
