@@ -563,30 +563,46 @@ private slots:
     // hold after the save and once the trip is invoiced (then the editor keeps it locked).
     void currentPaymentBooksAReceipt_data()
     {
-        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("opening");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("new trip") << false << "25";
-        QTest::newRow("stored trip") << true << "10";
+        QTest::newRow("new trip") << "new" << "25";
+        QTest::newRow("stored trip") << "stored" << "10";
+        QTest::newRow("settled reservation") << "settled" << "40";
     }
     void currentPaymentBooksAReceipt()
     {
-        QFETCH(bool, stored);
+        QFETCH(QString, opening);
         QFETCH(QString, typed);
+        const bool stored = opening == "stored";
         qint32 number = StoredTripOrNone(stored);
         QVERIFY(!stored || number > 0);
         const auto unselect = qScopeGuard([] { TripListSelection::selectedTripText = nullptr; });
+        const qint32 reservation = 1540;
+        if (opening == "settled") {
+            QString error;
+            ReservationRow settled = Reservation(reservation);
+            QVERIFY2(SaveReservation(settled, &error), qPrintable(error));
+            gstrTripEditMode = QStringLiteral("R%1").arg(reservation);
+        }
         const int receipts = FirstRowCells("SELECT COUNT(*) FROM ARReceipts").value(0).toInt();
         {
             frmEdit w;
-            if (!stored)
+            if (opening == "new")
                 FillNewTrip(w);
             w.show();
             QVERIFY(!w.txtAmtPaid->isEnabled());
             w.txtCurrentPay->setText(typed);
             w.cmdEdit_Click();
-            if (!stored) {
+            if (opening == "new") {
                 number = FirstRowCells("SELECT Max(OrderNum) FROM Invoices").value(0).toInt();
                 SaveWindowScreen(&w, "tripeditor-receiptbooked");
+            } else if (opening == "settled") {
+                number = FirstRowCells(QString("SELECT RelatedOrderNum FROM Reservations WHERE "
+                                               "ID = %1")
+                                           .arg(reservation))
+                             .value(0)
+                             .toInt();
+                QVERIFY(!w.isVisible());
             }
             const QStringList receipt = FirstRowCells(
                 QString("SELECT ReceiptNum, Amount, ApprovalCode, Voided, ReceiptDate FROM "
@@ -601,13 +617,13 @@ private slots:
             const QString told = QString("Receipt %1: %2.00 received in cash on trip %3.")
                                      .arg(receipt.value(0), typed)
                                      .arg(number);
-            if (stored) {
+            if (opening != "new") {
                 QCOMPARE(msgbox::ShownPrompts(), QStringList({ told }));
                 SaveBoxScreen(nullptr, "tripeditor-receipttold");
-            }
-            else
+            } else {
                 QVERIFY2(w.StatusBar1->currentMessage().endsWith(told),
                     qPrintable(w.StatusBar1->currentMessage()));
+            }
         }
         QVERIFY2(books::ReceiptsAgainstTrips().isEmpty(),
             qPrintable(books::ReceiptsAgainstTrips().join("; ")));
