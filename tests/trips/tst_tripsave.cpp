@@ -650,6 +650,10 @@ private slots:
         w.show();
         w.txtCurrentPay->setText("30");
         service.kill();
+        const auto running = qScopeGuard([this] {
+            if (!service.isRunning())
+                service.restart();
+        });
         w.cmdEdit_Click();
         QCOMPARE(msgbox::Shown().size(), 1);
         QVERIFY2(msgbox::ShownPrompts().first().contains("cannot be reached"),
