@@ -94,7 +94,8 @@ void frmARReceipts::LoadReceipts()
     const qint32 invoice = window ? window->lngARReceiptInvoiceNum : 0;
     ApplyGridColours(CustomGrid1);
     CustomGrid1->setDatabaseID(gstrCompanyID);
-    // A card sale under way is no receipt yet.
+    // A card sale under way is no receipt yet; a payment taken on a trip before its invoice
+    // is one of the invoice's.
     // The last column, hidden: the change count a void is checked against.
     CustomGrid1->setSQL(QStringLiteral(
         "SELECT InvoiceNum as [Inv #], ReceiptNum as [Receipt #], ReceiptDate as [Date], Amount, "
@@ -102,9 +103,8 @@ void frmARReceipts::LoadReceipts()
         "CreditCardExpiryMMYY as [Exp], ")
         + RecordVersionOfSql(QStringLiteral("ARReceipts"),
             QStringLiteral("CStr(ARReceipts.ReceiptNum)"))
-        + QStringLiteral(" FROM ARReceipts WHERE InvoiceNum = %1 AND (PendingBooking IS NULL OR "
-                         "PendingBooking NOT LIKE 'SALE:%')")
-              .arg(invoice));
+        + QStringLiteral(" FROM ARReceipts WHERE ") + ReceiptOwnersSql(invoice)
+        + QStringLiteral(" AND (PendingBooking IS NULL OR PendingBooking NOT LIKE 'SALE:%')"));
     CustomGrid1->InitGrid();
     if (!CustomGrid1->LoadGrid())
         TellLoadFailure(*CustomGrid1);

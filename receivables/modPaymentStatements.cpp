@@ -15,11 +15,11 @@
 
 namespace {
 
+// The invoice's receipt: its own, or one taken on a trip of it before it was invoiced.
 QString ReceiptKey(qint32 invoiceNum, qint32 receiptNum)
 {
-    return QStringLiteral(" WHERE InvoiceNum = %1 AND ReceiptNum = %2")
-        .arg(invoiceNum)
-        .arg(receiptNum);
+    return QStringLiteral(" WHERE ReceiptNum = %1 AND ").arg(receiptNum)
+        + ReceiptOwnersSql(invoiceNum);
 }
 
 QString TripKey(qint32 invoiceNum, qint32 orderNum)
@@ -65,21 +65,6 @@ TripRow SurchargeRow(const QString& accountId, qint64 cents, qint32 invoiceDate)
 
 } // namespace
 
-QString ReceiptInsertSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
-    const QString& reference, const QString& cardText, const QString& expiryText,
-    const QString& booking)
-{
-    // A cash receipt's blank card is stored empty: scrambled, blanks give the key away.
-    return QStringLiteral("INSERT INTO ARReceipts (InvoiceNum, ReceiptNum, ReceiptDate, Amount, "
-                          "ApprovalCode, Voided, CreditCardNumber, CreditCardExpiryMMYY, "
-                          "PendingBooking) VALUES (%1, %2, %3, %4, %5, ' ', %6, %7, %8)")
-        .arg(invoiceNum)
-        .arg(receiptNum)
-        .arg(SqlDateText(Today()), money::SqlLiteral(amount), SqlText(reference),
-            SqlText(ProtectReservationCard(cardText)), SqlText(ProtectReservationCard(expiryText)),
-            SqlText(booking));
-}
-
 QString GiveBackMark(qint32 receiptNum)
 {
     return QStringLiteral("RETURN %1").arg(receiptNum);
@@ -95,9 +80,9 @@ namespace {
 // The receipt's give-back rows, standing (a whole void marks them voided with it).
 QString GiveBacksOf(qint32 invoiceNum, qint32 receiptNum)
 {
-    return QStringLiteral(" FROM ARReceipts G WHERE G.InvoiceNum = %1 AND G.Voided = ")
-               .arg(invoiceNum)
-        + SqlText(GiveBackMark(receiptNum));
+    return QStringLiteral(" FROM ARReceipts G WHERE ")
+        + ReceiptOwnersSql(invoiceNum, QStringLiteral("G.InvoiceNum"))
+        + QStringLiteral(" AND G.Voided = ") + SqlText(GiveBackMark(receiptNum));
 }
 
 // No give-back row is voided or claimed itself: its receipt is.
@@ -494,9 +479,8 @@ QString VoidReceiptSQL(qint32 invoiceNum, qint32 receiptNum, const QString& clai
 
 QString GiveBacksVoidedSQL(qint32 invoiceNum, qint32 receiptNum)
 {
-    return QStringLiteral("UPDATE ARReceipts SET Voided = 'VOIDED' WHERE InvoiceNum = %1 AND "
-                          "Voided = ")
-               .arg(invoiceNum)
+    return QStringLiteral("UPDATE ARReceipts SET Voided = 'VOIDED' WHERE ")
+        + ReceiptOwnersSql(invoiceNum) + QStringLiteral(" AND Voided = ")
         + SqlText(GiveBackMark(receiptNum));
 }
 
@@ -521,10 +505,9 @@ QString GiveBackInsertSQL(qint32 invoiceNum, qint32 receiptNum, qint32 giveBackN
         + QStringLiteral(", CreditCardNumber, CreditCardExpiryMMYY, '', 0 - %1 FROM ARReceipts")
               .arg(money::SqlLiteral(creditCents))
         + ReceiptKey(invoiceNum, receiptNum)
-        + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ARReceipts G WHERE G.InvoiceNum = %1 AND "
-                         "G.ReceiptNum = %2)")
-              .arg(invoiceNum)
-              .arg(giveBackNum);
+        + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ARReceipts G WHERE ")
+        + ReceiptOwnersSql(invoiceNum, QStringLiteral("G.InvoiceNum"))
+        + QStringLiteral(" AND G.ReceiptNum = %1)").arg(giveBackNum);
 }
 
 QString ReceiptCreditSQL(qint32 invoiceNum, qint32 receiptNum, qint64 cents)
@@ -543,16 +526,11 @@ QString CreditTakenBackSQL(const QString& accountId, qint64 cents)
 
 namespace {
 
-// Standing receipts less their credit, less the trips' AmtPaid, over the invoice's trips.
+// Standing receipts less their credit, less the trips' AmtPaid, over the invoice's trips;
+// the receipts taken on its trips before it was invoiced count with its own.
 QString BooksGap(qint32 invoiceNum)
 {
-    const QString receipts = QStringLiteral(
-        "(SELECT Sum(Amount - IIf(CreditBooked Is Null, 0, CreditBooked)) FROM ARReceipts WHERE "
-        "InvoiceNum = %1 AND (Voided IS NULL OR Voided <> 'VOIDED') AND (PendingBooking IS NULL "
-        "OR PendingBooking NOT LIKE 'SALE:%'))")
-                                 .arg(invoiceNum);
-    return QStringLiteral("IIf(%1 Is Null, 0, %1) - IIf(Sum(AmtPaid) Is Null, 0, Sum(AmtPaid))")
-        .arg(receipts);
+    return BooksGapOf(ReceiptOwnersSql(invoiceNum));
 }
 
 } // namespace

@@ -5,16 +5,13 @@
 // booking, so that a write another station made first is refused (0 rows) instead of made
 // twice. Amounts are whole cents.
 #include "modPaymentSpread.h"
+#include "tripreceipts.h"
 
 #include <QList>
 #include <optional>
 #include <QString>
 #include <utility>
 
-// The receipt's row with what it still has to book, written before any trip changes.
-QString ReceiptInsertSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
-    const QString& reference, const QString& cardText, const QString& expiryText,
-    const QString& booking);
 // A part given back of a receipt is a row of its own, dated the day it was given back:
 // the amount and credit given back, negative, and in Voided the receipt's mark
 // ("RETURN 1001"). The receipt itself keeps its amount and date; it stands for the rest.

@@ -408,6 +408,9 @@ QWidget* frmEdit::BuildAmountsFrame()
     m_amountsLayout->addWidget(AmountRow(lblTotalPlusGST, { Label25, txtTotalPlusGST }));
     Label27 = currency("Label27");
     txtAmtPaid = MoneyBox(Frame4, "txtAmtPaid", "Amounts");
+    // Shown, never typed, as the subtotal: a trip is paid only by its receipts (Current
+    // Payment books one).
+    txtAmtPaid->setEnabled(false);
     m_amountsLayout->addWidget(
         AmountRow(Caption(QStringLiteral("Amount Paid")), { Label27, txtAmtPaid }));
     txtCurrentPay = MoneyBox(Frame4, "txtCurrentPay", "Amounts");

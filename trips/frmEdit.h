@@ -244,7 +244,10 @@ private:
     void ApplyLockRule(const QString& invoiceNum);
     // The boxes as the trip row they save; false (error 13) when a charge box is no number.
     bool GatherTripRow(TripRow& row, const QString& amtPaid) const;
-    void ClearAfterNewTrip(qint32 saved);
+    void ClearAfterNewTrip(qint32 saved, const QString& receipt = {});
+    // The Current Payment as the save books it: refused (said, box red) when it is a refund
+    // or more than the trip leaves open; its cents, else -1.
+    qint64 PaymentToBook();
     // The save refused for this opening: the trip or reservation it would write is not there.
     void RefuseSave();
 
@@ -282,4 +285,7 @@ private:
     // The stored trip as opened, which its rewrite must still find.
     std::optional<TripOpened> m_opened;
     TripUnanswered m_unanswered; // the last save, when it got no answer
+    // The Current Payment's receipt number, taken by the first save that sends it and kept
+    // until a save books it: a save sent again never books it under a second number.
+    EditorPayment m_payment;
 };

@@ -159,7 +159,8 @@ void frmEdit::StoredTripSetup()
             .join(u' ')
             .trimmed();
     };
-    if (TripListSelection::dblCopyTripNo > 0) {
+    const bool copying = TripListSelection::dblCopyTripNo > 0;
+    if (copying) {
         SSTab1->setTabText(0, tabCaption(QStringLiteral("0")));
         gstrTripEditMode = QStringLiteral("A");
         TripListSelection::dblCopyTripNo = 0;
@@ -241,6 +242,13 @@ void frmEdit::StoredTripSetup()
     txtTotalPlusGST->setText(vb::CStr(vb::Val(col(42)) + vb::Val(col(39))));
     for (QLineEdit* box : { txtSubtotalPreTax, txtAmtPaid, txtTotalPlusGST, txtAmtOutstand })
         box->setText(money::FormattedText(box->text()));
+    if (copying) {
+        // A copy is a new trip: none of the first one's receipts pays for it.
+        txtAmtPaid->setText(money::FormattedText(QStringLiteral("0")));
+        TripChargeBoxes b = ChargeBoxes();
+        CurrentPayLostFocus(b);
+        WriteChargeBoxes(b);
+    }
     ApplyLockRule(invoiceNum);
 
     txtDriverCommission->setText(money::FormattedText(col(43)));

@@ -9,6 +9,7 @@
 #include "modInvoices.h"
 #include "modMessages.h"
 #include "modRegions.h"
+#include "money.h"
 #include "msgbox.h"
 #include "optionboxes.h"
 #include "tripselection.h"
@@ -121,18 +122,9 @@ void frmEdit::cmdEdit_Click()
         ValidateStandardTimeFields(txtStdTime[2], txtStdTime[3]);
         StdTimesTo24Hour();
         txtCurrentPay_LostFocus();
-        // Money taken is a receipt on the trip's invoice (Receive Payments): here it would
-        // only raise the trip's paid amount, with no receipt to list, void or print.
-        const bool paying = vb::Val(txtCurrentPay->text()) != 0;
-        SetBackColor(txtCurrentPay, paying ? kRed : kSavedWhite);
-        if (paying) {
-            txtCurrentPay->setFocus();
-            MsgBox(QStringLiteral("A payment is taken in Receive Payments, on the trip's invoice "
-                                  "once the trip is invoiced: there it gets its receipt. Empty "
-                                  "Current Payment to save the trip; nothing was saved."),
-                vbOKOnly | vbExclamation, QStringLiteral("Invalid Entry"));
+        const qint64 paying = PaymentToBook();
+        if (paying < 0)
             return;
-        }
         // Each figure is in range, but together they may pass what a stored Single keeps
         // to the cent.
         const bool readable = std::abs(vb::Val(txtTotalPlusGST->text())) <= kLargestAmount;
@@ -187,7 +179,9 @@ void frmEdit::cmdEdit_Click()
         for (QLineEdit* box : { txtTotalPlusGST, txtAmtPaid, txtAmtOutstand })
             if (box->text().isEmpty())
                 box->setText(QStringLiteral("0.00"));
-        const QString amtPaid = vb::CStr(vb::Val(txtAmtPaid->text()));
+        // The paid amount moves only by the receipt booked with the trip.
+        const QString amtPaid
+            = vb::CStr(money::Amount(money::CentsOf(txtAmtPaid->text()) + paying));
         if (txtOrderedBy->text().isEmpty())
             txtOrderedBy->setText(QStringLiteral(" "));
 
@@ -201,13 +195,19 @@ void frmEdit::cmdEdit_Click()
         const bool adding = gstrTripEditMode == u"A";
         QString error;
         bool changed = false;
+        m_payment.cents = paying;
+        EditorPayment payment = m_payment;
         const qint32 saved = adding
-            ? SaveOrderRecord(QStringLiteral("ADD"), 0, row, &error, nullptr, &m_unanswered)
+            ? SaveOrderRecord(QStringLiteral("ADD"), 0, row, &error, nullptr, &m_unanswered,
+                nullptr, &payment)
             : SaveOrderRecord(QStringLiteral("EDIT"),
                 vb::CLng(vb::Val(txtOrderNum->text())).value_or(0), row, &error,
-                m_opened ? &*m_opened : nullptr, &m_unanswered, &changed);
+                m_opened ? &*m_opened : nullptr, &m_unanswered, &changed, &payment);
         if (saved == 0) {
             cmdEdit->setEnabled(true);
+            m_payment.receiptNum = payment.receiptNum;
+            // A payment sent without an answer stays as sent until a save tells its outcome.
+            txtCurrentPay->setReadOnly(m_unanswered.payment.has_value());
             if (!changed) {
                 MsgBox(error, vbOKOnly | vbExclamation, MessageText(21));
                 return;
@@ -217,11 +217,26 @@ void frmEdit::cmdEdit_Click()
                 ReloadStoredTrip();
             return;
         }
-        txtAmtPaid->setText(amtPaid);
+        txtAmtPaid->setText(money::FormattedText(amtPaid));
         txtCurrentPay->clear();
+        txtCurrentPay->setReadOnly(false);
+        m_payment = {};
+        const QString receipt = paying == 0
+            ? QString()
+            : QStringLiteral("Receipt %1: %2 received in cash on trip %3.")
+                  .arg(payment.receiptNum)
+                  .arg(money::FormattedWithZero(money::Amount(paying)))
+                  .arg(saved);
         // The trip is saved; a reservation that could not be marked is said so.
         if (!error.isEmpty())
             MsgBox(error, vbOKOnly | vbExclamation, MessageText(21));
+        if (adding && lngReservationNum == 0) {
+            ClearAfterNewTrip(saved, receipt);
+            return;
+        }
+        // The editor closes: the receipt is told before it goes.
+        if (!receipt.isEmpty())
+            MsgBox(receipt, vbOKOnly | vbInformation, QStringLiteral("Payment Received"));
         if (adding)
             ClearAfterNewTrip(saved);
         else
@@ -246,7 +261,30 @@ void frmEdit::ReloadStoredTrip()
     DiscardGuard::MarkSaved(this);
 }
 
-void frmEdit::ClearAfterNewTrip(qint32 saved)
+qint64 frmEdit::PaymentToBook()
+{
+    const qint64 paying = money::CentsOf(txtCurrentPay->text());
+    const qint64 open = money::CentsOf(txtAmtOutstand->text());
+    QString refusal;
+    if (paying < 0)
+        refusal = QStringLiteral("A refund is money given back of its receipt: void the receipt "
+                                 "in Receive Payments (Cash Void) once the trip is invoiced. "
+                                 "Empty Current Payment to save the trip; nothing was saved.");
+    else if (paying > 0 && open < 0)
+        refusal = QStringLiteral("The payment of %1 is more than the %2 the trip leaves open: "
+                                 "money above what is owed is taken in Receive Payments, where "
+                                 "it can go to the account's credit. Nothing was saved.")
+                      .arg(money::FormattedWithZero(money::Amount(paying)),
+                          money::FormattedWithZero(money::Amount(paying + open)));
+    SetBackColor(txtCurrentPay, refusal.isEmpty() ? kSavedWhite : kRed);
+    if (refusal.isEmpty())
+        return paying;
+    txtCurrentPay->setFocus();
+    MsgBox(refusal, vbOKOnly | vbExclamation, QStringLiteral("Invalid Entry"));
+    return -1;
+}
+
+void frmEdit::ClearAfterNewTrip(qint32 saved, const QString& receipt)
 {
     gstrClearingTrip = QStringLiteral("Y");
     const bool retainDate = option::RetainDate();
@@ -270,6 +308,7 @@ void frmEdit::ClearAfterNewTrip(qint32 saved)
     font.setPointSize(12);
     StatusBar1->setFont(font);
     // A trip, not an invoice: the invoice is made later, from the trips.
-    StatusBar1->showMessage(QStringLiteral("** Trip %1 Added **").arg(saved));
+    StatusBar1->showMessage(QStringLiteral("** Trip %1 Added **").arg(saved)
+        + (receipt.isEmpty() ? QString() : QStringLiteral("  ") + receipt));
     DiscardGuard::MarkSaved(this);
 }

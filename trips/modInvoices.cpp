@@ -263,12 +263,16 @@ QString TripUnitText(const WriteUnit& unit, const QString& what, const QString& 
 // Sends the unit; false with the reason in error unless it was written. A unit without an
 // answer is kept in unanswered for the next save.
 bool CommitTripUnit(WriteUnit& unit, const QString& what, QString* error,
-    TripUnanswered* unanswered, qint32 number, const TripOpened& written)
+    TripUnanswered* unanswered, qint32 number, const TripOpened& written,
+    const EditorPayment* payment)
 {
     if (unit.commit() == WriteUnit::Outcome::Done)
         return true;
-    if (unit.outcome() == WriteUnit::Outcome::NoAnswer && unanswered)
-        *unanswered = TripUnanswered { unit, number, written, std::nullopt };
+    if (unit.outcome() == WriteUnit::Outcome::NoAnswer && unanswered) {
+        *unanswered = TripUnanswered { unit, number, written, std::nullopt, std::nullopt };
+        if (payment)
+            unanswered->payment = *payment;
+    }
     // A guard that failed is named by the caller.
     if (unit.outcome() != WriteUnit::Outcome::GuardFailed)
         SetError(error, TripUnitText(unit, what));
@@ -330,8 +334,44 @@ QString LostRewriteText(qint32 orderNum, const TripOpened& opened, bool* gone)
         *gone ? QString() : ChangedFields(TripCaptions(), opened.cells, TripCells(stored)), *gone);
 }
 
+// The payment's receipt and trail, and last the trip's books as they were before the unit
+// (gap: the statement that read them, or "0" for a trip added by the unit); the number of
+// the first of these statements.
+int AddTripPayment(WriteUnit& unit, qint32 orderNum, const EditorPayment* payment, const QString& gap)
+{
+    const int first = unit.count() + 1;
+    if (payment) {
+        unit.guard(TripReceiptInsertSQL(orderNum, *payment), 1,
+            QStringLiteral("receipt %1").arg(payment->receiptNum));
+        unit.guard(TripPaymentTrailSQL(orderNum, *payment), 1,
+            QStringLiteral("trip %1's receipt").arg(orderNum));
+    }
+    unit.guard(TripBooksHoldSQL(orderNum, gap), 1,
+        QStringLiteral("trip %1's receipts against its paid amount").arg(orderNum));
+    return first;
+}
+
+// Whether the unit failed at one of the payment's guards (AddTripPayment from first).
+bool PaymentGuardFailed(const WriteUnit& unit, int first)
+{
+    return first > 0 && unit.outcome() == WriteUnit::Outcome::GuardFailed
+        && unit.failedGuard() >= first;
+}
+
+QString BooksMovedText(qint32 orderNum)
+{
+    return QStringLiteral("Trip %1 was not saved: its paid amount would no longer be what its "
+                          "receipts hold (a payment may have been booked on another station "
+                          "meanwhile). Nothing was written; close the editor and open the trip "
+                          "again.")
+        .arg(orderNum);
+}
+
+// holdBooks: the unit ends with the trip's books held (a payment booked now, or by the lost
+// send it writes over).
 qint32 RewriteTrip(qint32 orderNum, const TripRow& row, QString* error, const TripOpened* opened,
-    TripUnanswered* unanswered, bool* changed)
+    TripUnanswered* unanswered, bool* changed, const EditorPayment* payment = nullptr,
+    bool holdBooks = false)
 {
     const QStringList statements = TripRewriteSQL(row, orderNum, opened);
     const QString key = RecordKey(orderNum);
@@ -340,6 +380,8 @@ qint32 RewriteTrip(qint32 orderNum, const TripRow& row, QString* error, const Tr
     if (versioned)
         guardVersion(unit, QStringLiteral("Invoices"), key, opened->version,
             QStringLiteral("trip %1 as opened").arg(orderNum));
+    holdBooks = holdBooks || payment;
+    const int gap = holdBooks ? unit.add(TripBooksGapSQL(orderNum)) : 0;
     // The credit lines of the trip's invoice (or of its account's open trips, and of the
     // account it leaves) as they stand before the rewrite, to hold them after it.
     QList<std::pair<QString, int>> books;
@@ -370,15 +412,21 @@ qint32 RewriteTrip(qint32 orderNum, const TripRow& row, QString* error, const Tr
         if (firstBooksGuard == 0)
             firstBooksGuard = k;
     }
+    const int paymentGuards
+        = holdBooks ? AddTripPayment(unit, orderNum, payment, QStringLiteral("{{%1}}").arg(gap)) : 0;
     readVersionBack(unit, QStringLiteral("Invoices"), key);
     const QString what = QStringLiteral("trip %1").arg(orderNum);
     TripOpened written { row.AmtPaid, opened ? opened->invoiceNum : QStringLiteral("0") };
     if (opened)
         written.cells = opened->cells;
-    if (CommitTripUnit(unit, what, error, unanswered, orderNum, written))
+    if (CommitTripUnit(unit, what, error, unanswered, orderNum, written, payment))
         return orderNum;
     if (unit.outcome() != WriteUnit::Outcome::GuardFailed)
         return 0;
+    if (PaymentGuardFailed(unit, paymentGuards)) {
+        SetError(error, BooksMovedText(orderNum));
+        return 0;
+    }
     if (firstBooksGuard > 0 && unit.failedGuard() >= firstBooksGuard
         && unit.failedGuard() < firstBooksGuard + books.size()) {
         SetError(error,
@@ -455,8 +503,10 @@ qint32& SpareOrderNum()
 } // namespace
 
 qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row, QString* error,
-    const TripOpened* opened, TripUnanswered* unanswered, bool* changed)
+    const TripOpened* opened, TripUnanswered* unanswered, bool* changed, EditorPayment* payment)
 {
+    if (payment && payment->cents == 0)
+        payment = nullptr;
     SetError(error, QString());
     if (changed)
         *changed = false;
@@ -470,13 +520,20 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
             TripUnanswered before = std::exchange(*unanswered, {});
             before.written.version
                 = ReadRecordVersion(before.unit->value(before.unit->count()));
-            return RewriteTrip(before.number, row, error, &before.written, unanswered, changed);
+            // Its payment stands booked: this save writes over the trip alone.
+            if (payment && before.payment)
+                *payment = *before.payment;
+            return RewriteTrip(before.number, row, error, &before.written, unanswered, changed,
+                nullptr, before.payment.has_value());
         }
         case WriteUnit::Outcome::NotApplied:
             // An add not written keeps its number. The service may have pruned its record
             // of a unit it did apply: then the row sent before is found under the number.
             number = mode == u"ADD" ? unanswered->number : 0;
             added = std::move(unanswered->added);
+            // Not booked: it is booked now under the receipt number it was sent with.
+            if (payment && unanswered->payment)
+                payment->receiptNum = unanswered->payment->receiptNum;
             *unanswered = {};
             break;
         default:
@@ -484,8 +541,20 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
             return 0;
         }
     }
+    if (payment && payment->receiptNum == 0) {
+        try {
+            payment->receiptNum = NextReceiptNum();
+        } catch (const VbError& e) {
+            QString why = e.description();
+            if (!why.endsWith(u'.'))
+                why += u'.';
+            SetError(error, why + QStringLiteral(" Nothing was saved; what you typed is kept. "
+                                                 "Save again once the service answers."));
+            return 0;
+        }
+    }
     if (mode != u"ADD")
-        return RewriteTrip(orderNum, row, error, opened, unanswered, changed);
+        return RewriteTrip(orderNum, row, error, opened, unanswered, changed, payment);
 
     if (number == 0)
         number = std::exchange(SpareOrderNum(), 0);
@@ -501,6 +570,9 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
     // Only where the number is free: a send of this add again after the service pruned its
     // record of the unit finds its own trip there and adds nothing.
     unit.guard(TripInsertOnceSQL(row, number, 0, {}), 1, QStringLiteral("trip %1 free").arg(number));
+    // A trip added holds no receipt but the payment's: its books start even.
+    const int paymentGuards
+        = payment ? AddTripPayment(unit, number, payment, QStringLiteral("0")) : 0;
     // The reservation as the list showed it when Settle was clicked: a trip added for it
     // on another station since is never doubled.
     const bool listed = lngCrtAcctReservNum != 0
@@ -516,7 +588,8 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
     }
     readVersionBack(unit, QStringLiteral("Invoices"), RecordKey(number));
     const QString what = QStringLiteral("trip %1").arg(number);
-    if (CommitTripUnit(unit, what, error, unanswered, number, { row.AmtPaid, QStringLiteral("0") }))
+    if (CommitTripUnit(
+            unit, what, error, unanswered, number, { row.AmtPaid, QStringLiteral("0") }, payment))
         return number;
     if (unanswered && unanswered->unit)
         unanswered->added = row;
@@ -525,9 +598,11 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
             return number;
         // This editor's own add, written with its reply lost, and changed since: the
         // change goes over it, as over an add whose reply came.
+        // Its payment went in with it.
         if (added && TripIsThisOne(number, *added)) {
             const TripOpened written { added->AmtPaid, QStringLiteral("0") };
-            return RewriteTrip(number, row, error, &written, unanswered, changed);
+            return RewriteTrip(
+                number, row, error, &written, unanswered, changed, nullptr, payment != nullptr);
         }
         SetError(error,
             Answered()
@@ -541,7 +616,9 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
     if (unit.outcome() == WriteUnit::Outcome::Refused
         || (unit.outcome() == WriteUnit::Outcome::GuardFailed && unit.failedGuard() != 1))
         SpareOrderNum() = number;
-    if (unit.outcome() == WriteUnit::Outcome::GuardFailed && listed)
+    if (PaymentGuardFailed(unit, paymentGuards))
+        SetError(error, BooksMovedText(number));
+    else if (unit.outcome() == WriteUnit::Outcome::GuardFailed && listed)
         SetError(error,
             QStringLiteral("Trip %1 was not added. ").arg(number)
                 + SeenRowRefusal(unit, lngCrtAcctReservListed, QStringLiteral("settled")));
@@ -640,6 +717,9 @@ ListedAction DeleteOrderRecord(const SeenRow& listed, QString* words)
         QStringLiteral("OrderNum = ") + Int(orderNum)
             + QStringLiteral(" AND CommissionPaymentID <> 0 AND CommissionPaymentID IS NOT NULL"),
         onPayable);
+    // Money received on it would stand on no trip.
+    const QLatin1String received("a receipt standing on it");
+    guardNone(unit, QStringLiteral("ARReceipts"), TripStandingReceiptsCondition(orderNum), received);
     unit.deleteSeen(trip);
     // The reservation it settled is settled no more: every one naming it, whatever its count.
     unit.add(QStringLiteral("UPDATE Reservations SET RelatedOrderNum = 0 WHERE RelatedOrderNum = ")
@@ -647,6 +727,12 @@ ListedAction DeleteOrderRecord(const SeenRow& listed, QString* words)
     const WriteUnit::Outcome outcome = unit.commitOrAsk();
     if (outcome == WriteUnit::Outcome::GuardFailed && unit.failedGuardWhy() == onPayable)
         SetError(words, TripOnPayable(orderNum));
+    else if (outcome == WriteUnit::Outcome::GuardFailed && unit.failedGuardWhy() == received)
+        SetError(words,
+            QStringLiteral("Trip %1 was not deleted: money was received on it (a receipt "
+                           "stands on it). Nothing was written; invoice the trip and void the "
+                           "receipt in Receive Payments first.")
+                .arg(orderNum));
     else if (outcome == WriteUnit::Outcome::GuardFailed && unit.isSeenGuard(unit.failedGuard()))
         SetError(words,
             trip.isValid() ? TripChangedSinceListed(orderNum)

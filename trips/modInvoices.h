@@ -7,6 +7,7 @@
 #include "modReservations.h"
 #include "queryresult.h"
 #include "seenrow.h"
+#include "tripreceipts.h"
 #include "unitwords.h"
 #include "writeunit.h"
 
@@ -108,6 +109,7 @@ struct TripUnanswered {
     qint32 number = 0; // the trip it wrote
     TripOpened written; // what it left in AmtPaid and InvoiceNum
     std::optional<TripRow> added; // the row of an add, to know it again under its number
+    std::optional<EditorPayment> payment; // the payment it booked with the trip, if any
 };
 
 // mode "ADD" inserts the row under a new trip number, and marks the reservation of
@@ -120,16 +122,22 @@ struct TripUnanswered {
 // paid or invoiced on another station since is refused with what changed in error, and
 // *changed (when given) set, so the editor may offer to load the stored trip; an add takes
 // its number only where no trip holds it.
+// payment (when given, cents not 0): the money taken with the save, booked in the same unit
+// as a cash receipt of the trip (tripreceipts.h) under payment->receiptNum (taken when 0, and
+// kept there), the trip carrying the receipt's number; row.AmtPaid, AmtOutstanding and PaidYN
+// are the trip's with the payment. The unit ends with the trip's books held (its receipts
+// less its AmtPaid as before). A save sent again after no answer books it once: found
+// written, the receipt stands and *payment is the one booked then.
 qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
     QString* error = nullptr, const TripOpened* opened = nullptr,
-    TripUnanswered* unanswered = nullptr, bool* changed = nullptr);
+    TripUnanswered* unanswered = nullptr, bool* changed = nullptr, EditorPayment* payment = nullptr);
 
 // The trip as a list showed it: its change count (TripListCountSql's column) and its
 // number.
 SeenRow TripAsListed(qint32 orderNum, const QString& countCell);
 // Deletes the trip and unlinks the reservation that it settled, in one unit, only while the
 // trip is as listed: invoiced, paid, settled again or its commission put on a payable since
-// (each raises its count), it stays. words: the clerk's words of any outcome but Done,
+// (each raises its count), it stays; one that holds a standing receipt stays too. words: the clerk's words of any outcome but Done,
 // naming what changed (a lost answer: not known).
 ListedAction DeleteOrderRecord(const SeenRow& listed, QString* words);
 

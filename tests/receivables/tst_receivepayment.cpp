@@ -1,5 +1,6 @@
 #include "../invoicing/invoicingfixture.h"
 #include "Tessalin.h"
+#include "bookscheck.h"
 #include "boxscreen.h"
 #include "commandregistry.h"
 #include "faultproxy.h"
@@ -11,6 +12,7 @@
 #include "lostwrite.h"
 #include "modDateFunctions.h"
 #include "modInvoicePayments.h"
+#include "modNextNum.h"
 #include "modPaymentDialogs.h"
 #include "modaldriver.h"
 #include "money.h"
@@ -685,6 +687,52 @@ private Q_SLOTS:
         QVERIFY2(printed.contains("GIVEN BACK ON RECEIPT " + QString::number(receipt))
                 && printed.contains("Amount: $50.00") && !printed.join(' ').contains("-50"),
             qPrintable(printed.join(" | ")));
+    }
+
+    // A payment taken in the trip editor is a receipt of its trip: once the trip is invoiced
+    // it is listed with the invoice's receipts, and a Cash Void gives it back off the trip,
+    // whole or in part; the invoice's books hold before and after.
+    void tripReceiptIsVoidedUnderItsInvoice_data()
+    {
+        QTest::addColumn<double>("givenBack");
+        QTest::newRow("whole") << 25.0;
+        QTest::newRow("in part") << 10.0;
+    }
+    void tripReceiptIsVoidedUnderItsInvoice()
+    {
+        QFETCH(double, givenBack);
+        static qint32 invoice = 930;
+        ++invoice;
+        Trip t;
+        t.paid = 25;
+        t.paidYN = "PARTIAL";
+        const qint32 order = AddTrip("ACC1", t);
+        // As the trip editor's save books it.
+        const EditorPayment payment { 2500, NextReceiptNum() };
+        Run(TripReceiptInsertSQL(order, payment));
+        Run(TripPaymentTrailSQL(order, payment));
+        Run(QString("UPDATE Invoices SET InvoiceNum = %1 WHERE OrderNum = %2").arg(invoice).arg(order));
+        dateInvoice(invoice);
+        const auto faults = [] {
+            QStringList of;
+            for (const QString& fault : books::ReceiptsAgainstTrips())
+                if (fault.startsWith(QString("invoice %1:").arg(invoice)))
+                    of << fault;
+            return of.join("; ");
+        };
+        QVERIFY2(faults().isEmpty(), qPrintable(faults()));
+        choose("ACC1", invoice);
+        chooseReceipt(payment.receiptNum);
+        terminal = TerminalRecord();
+        terminal.payAmount = givenBack;
+        window->ProcessPaymentAction("CASHVOID");
+        // Offered the trip's receipt as listed.
+        QCOMPARE(terminal.amount, "25.00");
+        QCOMPARE(vb::Val(Value(QString("SELECT AmtPaid FROM Invoices WHERE OrderNum = %1").arg(order))),
+            25 - givenBack);
+        QCOMPARE(Value(QString("SELECT Voided FROM ARReceipts WHERE ReceiptNum = %1").arg(payment.receiptNum)),
+            givenBack == 25 ? "VOIDED" : " ");
+        QVERIFY2(faults().isEmpty(), qPrintable(faults()));
     }
 
     // A void gives back only a receipt of its own kind, for that receipt's amount; the

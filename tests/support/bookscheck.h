@@ -4,8 +4,9 @@
 //
 //     QVERIFY2(BooksFaults().isEmpty(), qPrintable(where + ": " + BooksFaults()));
 //
-// - every invoice's standing receipts, less the account credit they booked, are what its
-//   trips hold paid (a receipt's surplus left on it alone breaks this: such tests check it
+// - every invoice's standing receipts (those taken on its trips before it included), less
+//   the account credit they booked, are what its trips hold paid, and a trip not invoiced
+//   holds what was received on it (a receipt's surplus left on it alone breaks this: such tests check it
 //   as they expect);
 // - every payable's ledger lines add up to its header, and no cheque printed is below zero;
 // - no payment's cheque printed twice, of the payments the cheque printer logged.
@@ -37,15 +38,24 @@ inline QStringList Lines(const QString& sql)
     return lines;
 }
 
-// "invoice N: receipts less credit R, trips P".
+// "invoice N: receipts less credit R, trips P"; "trip N: ..." for a trip not invoiced whose
+// receipts were taken on it. A receipt taken on a trip (InvoiceNum = -OrderNum) counts
+// with the trip's invoice once it has one.
 inline QStringList ReceiptsAgainstTrips()
 {
     const QString receipts = QStringLiteral(
-        "SELECT InvoiceNum AS Inv, Sum(Amount - IIf(CreditBooked Is Null, 0, CreditBooked)) AS "
-        "Took FROM ARReceipts WHERE (Voided Is Null OR Voided <> 'VOIDED') AND (PendingBooking "
-        "Is Null OR PendingBooking NOT LIKE 'SALE:%') GROUP BY InvoiceNum");
-    const QString trips = QStringLiteral("SELECT InvoiceNum AS Inv, Sum(AmtPaid) AS Paid FROM "
-                                         "Invoices WHERE InvoiceNum <> 0 GROUP BY InvoiceNum");
+        "SELECT Owner AS Inv, Sum(Took) AS Took FROM (SELECT IIf(R.InvoiceNum < 0, "
+        "IIf((SELECT IIf(I.InvoiceNum <> 0, I.InvoiceNum, 0 - I.OrderNum) FROM Invoices I WHERE "
+        "I.OrderNum = 0 - R.InvoiceNum) Is Null, R.InvoiceNum, (SELECT IIf(I.InvoiceNum <> 0, "
+        "I.InvoiceNum, 0 - I.OrderNum) FROM Invoices I WHERE I.OrderNum = 0 - R.InvoiceNum)), "
+        "R.InvoiceNum) AS Owner, R.Amount - IIf(R.CreditBooked Is Null, 0, R.CreditBooked) AS "
+        "Took FROM ARReceipts R WHERE (R.Voided Is Null OR R.Voided <> 'VOIDED') AND "
+        "(R.PendingBooking Is Null OR R.PendingBooking NOT LIKE 'SALE:%')) AS O GROUP BY Owner");
+    const QString trips = QStringLiteral(
+        "SELECT IIf(InvoiceNum <> 0, InvoiceNum, 0 - OrderNum) AS Inv, Sum(AmtPaid) AS Paid FROM "
+        "Invoices WHERE InvoiceNum <> 0 OR EXISTS (SELECT 1 FROM ARReceipts G WHERE "
+        "G.InvoiceNum = 0 - Invoices.OrderNum) GROUP BY IIf(InvoiceNum <> 0, InvoiceNum, 0 - "
+        "OrderNum)");
     QStringList faults;
     for (const QString& line : Lines(QStringLiteral(
              "SELECT R.Inv, Round(R.Took, 2), Round(IIf(T.Paid Is Null, 0, T.Paid), 2) FROM (")
@@ -53,11 +63,12 @@ inline QStringList ReceiptsAgainstTrips()
              + QStringLiteral(") AS T ON T.Inv = R.Inv WHERE Abs(R.Took - IIf(T.Paid Is Null, 0, "
                               "T.Paid)) > 0.005 UNION ALL SELECT T.Inv, 0, Round(T.Paid, 2) FROM (")
              + trips + QStringLiteral(") AS T WHERE Abs(T.Paid) > 0.005 AND T.Inv NOT IN (SELECT "
-                                      "InvoiceNum FROM ARReceipts WHERE Voided Is Null OR Voided "
-                                      "<> 'VOIDED')"))) {
+                                      "Inv FROM (") + receipts + QStringLiteral("))"))) {
         const QStringList c = line.split(QLatin1Char(' '));
-        faults << (c.size() == 3 ? QStringLiteral("invoice %1: receipts less credit %2, trips %3")
-                                       .arg(c[0], c[1], c[2])
+        const bool trip = c.value(0).startsWith(QLatin1Char('-'));
+        faults << (c.size() == 3 ? QStringLiteral("%1 %2: receipts less credit %3, trips %4")
+                                       .arg(trip ? QStringLiteral("trip") : QStringLiteral("invoice"),
+                                           trip ? c[0].mid(1) : c[0], c[1], c[2])
                                  : line);
     }
     return faults;

@@ -28,7 +28,7 @@ inline void TripExec(const QString& sql)
 inline QWidget* LoadTripEditorOptions()
 {
     SetMessages({ { 13, "Trips listed:" }, { 21, "Tavelle" }, { 28, "Update" }, { 29, "Add" },
-        { 31, "Hour" }, { 120, "Loading..." }, { 121, "This trip is on invoice" },
+        { 31, "Hour" }, { 95, "Cash" }, { 120, "Loading..." }, { 121, "This trip is on invoice" },
         { 122, " and cannot be deleted." }, { 123, "Select a trip first." }, { 124, "Total +" },
         { 125, "% Tax" }, { 126, "Total + Gratuity" }, { 127, "Trip #" }, { 128, "Details" },
         { 129, "Invoice #" }, { 130, "Invoice #" }, { 131, "Not Invoiced" },

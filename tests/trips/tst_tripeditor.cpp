@@ -266,12 +266,15 @@ private slots:
     void storedTripShowsItsAmounts_data()
     {
         QTest::addColumn<bool>("copy");
-        QTest::newRow("edit") << false;
-        QTest::newRow("copy") << true;
+        QTest::addColumn<QStringList>("paid"); // paid, outstanding, pay status
+        QTest::newRow("edit") << false << QStringList { "50.00", "189.14", "PARTIAL" };
+        // A copy is a new trip: the first one's receipts do not pay for it.
+        QTest::newRow("copy") << true << QStringList { ".00", "239.14", "NIL" };
     }
     void storedTripShowsItsAmounts()
     {
         QFETCH(bool, copy);
+        QFETCH(QStringList, paid);
         const qint32 number = AddTrip(StoredSample());
         TripListSelection::selectedTripText = [number] { return QString::number(number); };
         TripListSelection::dblCopyTripNo = copy ? number : 0;
@@ -282,13 +285,11 @@ private slots:
             = { "175.00", "20.00", ".00", "6.50", ".00", ".00", "26.25", "227.75", ".00" };
         for (int k = 0; k < 9; ++k)
             QCOMPARE(w.txtAmount[k]->text(), expected[k]);
-        QCOMPARE(w.txtAmtPaid->text(), QString("50.00"));
-        QCOMPARE(w.txtAmtOutstand->text(), QString("189.14"));
+        QCOMPARE(QStringList({ w.txtAmtPaid->text(), w.txtAmtOutstand->text(), w.txtPaidYN->text() }), paid);
         QCOMPARE(w.txtTotalPlusGST->text(), QString("239.14"));
         QCOMPARE(w.txtTaxAmount->text(), QString("11.39"));
         QCOMPARE(w.txtRegionRate->text(), QString("50.00"));
         QCOMPARE(w.txtDriverCommission->text(), QString("43.75"));
-        QCOMPARE(w.txtPaidYN->text(), QString("PARTIAL"));
         QCOMPARE(w.txtHour->text(), QString("22"));
         QCOMPARE(w.txtDismissMin->text(), QString("30"));
         QCOMPARE(w.txtMonth->text(), QString("05"));

@@ -303,6 +303,28 @@ private Q_SLOTS:
         QCOMPARE(StoredTrip(number).value(18), QString::number(number));
     }
 
+    // Money received on a trip not yet invoiced keeps the trip: deleted, its receipt would
+    // stand on no trip. Voided, it no longer does.
+    void aTripWithAReceiptIsNotDeleted()
+    {
+        const qint32 number = AddSample();
+        const QString receipt = QString("INSERT INTO ARReceipts (InvoiceNum, ReceiptNum, Amount, "
+                                        "Voided) VALUES (%1, 1900, 20, '%2')")
+                                    .arg(-number);
+        Exec(receipt.arg(" "));
+        Exec("UPDATE Invoices SET AmtPaid = 20 WHERE OrderNum = " + QString::number(number));
+        const auto listed = [number] {
+            return TripAsListed(number, Cells("SELECT " + RecordVersionSql("Invoices", RecordKey(number))).value(0));
+        };
+        QString error;
+        QCOMPARE(DeleteOrderRecord(listed(), &error), ListedAction::NotDone);
+        QVERIFY2(error.startsWith(QString("Trip %1 was not deleted: money was received on it").arg(number)),
+            qPrintable(error));
+        QCOMPARE(StoredTrip(number).value(18), QString::number(number));
+        Exec("UPDATE ARReceipts SET Voided = 'VOIDED' WHERE ReceiptNum = 1900");
+        QCOMPARE(DeleteOrderRecord(listed(), &error), ListedAction::Done);
+    }
+
     void addSettlesTheReservation()
     {
         SaveReservationFor(3102, "SOMEONE ELSE");

@@ -88,6 +88,16 @@ class TestTripSave : public QObject {
         return number;
     }
 
+    // SelectStoredTrip's trip, or 0 (a new trip).
+    static qint32 StoredTripOrNone(bool stored)
+    {
+        QString error;
+        const qint32 number = stored ? SelectStoredTrip(&error) : 0;
+        if (stored && number <= 0)
+            qWarning("%s", qPrintable(error));
+        return number;
+    }
+
     // A new trip on 3 May 2026, 09:00 to 11:00 for ACME, on the first region (50.00).
     void FillNewTrip(frmEdit& w)
     {
@@ -516,13 +526,14 @@ private slots:
     {
         frmEdit w;
         FillNewTrip(w);
-        w.txtAmtPaid->setText("75");
+        w.txtCurrentPay->setText("75");
         TripExec("DELETE FROM NextNumber WHERE Type = 'OrderNum'");
         w.cmdEdit_Click();
         TripExec("INSERT INTO NextNumber VALUES ('OrderNum', 7000)");
         QCOMPARE(msgbox::Shown().size(), 1);
         QVERIFY(w.cmdEdit->isEnabled());
-        QCOMPARE(w.txtAmtPaid->text(), QString("75.00"));
+        QCOMPARE(vb::Val(w.txtAmtPaid->text()), 0.0);
+        QCOMPARE(w.txtCurrentPay->text(), QString("75.00"));
         QCOMPARE(w.txtAccountID->text(), QString("ACME"));
 
         w.cmdEdit_Click();
@@ -532,8 +543,11 @@ private slots:
                           "UserDefinedAmount4, Amount FROM Invoices WHERE OrderNum = 7000"),
             QStringList({ "75", "30", "PARTIAL", "A Region", "", "", "5",
                 "100" }));
+        // One receipt, under the number the first save took.
+        QCOMPARE(FirstRowCells("SELECT COUNT(*), Sum(Amount) FROM ARReceipts WHERE InvoiceNum = -7000"),
+            QStringList({ "1", "75" }));
         // Cleared for the next trip.
-        QVERIFY(QRegularExpression("^\\*\\* Trip \\d+ Added \\*\\*$").match(w.StatusBar1->currentMessage()).hasMatch());
+        QVERIFY(QRegularExpression("^\\*\\* Trip \\d+ Added \\*\\*  Receipt \\d+: 75.00 received in cash on trip 7000.$").match(w.StatusBar1->currentMessage()).hasMatch());
         QCOMPARE(w.txtAccountID->text(), QString());
         // Nor the last trip's account name.
         QCOMPARE(w.lblAccountName->text(), QString());
@@ -544,42 +558,152 @@ private slots:
         QVERIFY(!w.cmdEdit->isEnabled());
     }
 
-    // Money typed as Current Payment is refused, on a new trip and a stored one, a refund
-    // too: it would raise the trip's paid amount with no receipt (payments are taken in
-    // Receive Payments, on the invoice). Nothing is written and the typed figure stays.
-    void currentPaymentIsRefused_data()
+    // Money typed as Current Payment is booked with the trip, in its save's unit, as a cash
+    // receipt of the trip: the trip carries it, the clerk is told its number, and the books
+    // hold after the save and once the trip is invoiced (then the editor keeps it locked).
+    void currentPaymentBooksAReceipt_data()
+    {
+        QTest::addColumn<QString>("opening");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("new trip") << "new" << "25";
+        QTest::newRow("stored trip") << "stored" << "10";
+        QTest::newRow("settled reservation") << "settled" << "40";
+    }
+    void currentPaymentBooksAReceipt()
+    {
+        QFETCH(QString, opening);
+        QFETCH(QString, typed);
+        const bool stored = opening == "stored";
+        qint32 number = StoredTripOrNone(stored);
+        QVERIFY(!stored || number > 0);
+        const auto unselect = qScopeGuard([] { TripListSelection::selectedTripText = nullptr; });
+        const qint32 reservation = 1540;
+        if (opening == "settled") {
+            ReservationRow settled = Reservation(reservation);
+            const WriteTold saved = SaveReservation(settled);
+            QVERIFY2(saved.written(), qPrintable(saved.told));
+            gstrTripEditMode = QStringLiteral("R%1").arg(reservation);
+        }
+        const int receipts = FirstRowCells("SELECT COUNT(*) FROM ARReceipts").value(0).toInt();
+        {
+            frmEdit w;
+            if (opening == "new")
+                FillNewTrip(w);
+            w.show();
+            QVERIFY(!w.txtAmtPaid->isEnabled());
+            w.txtCurrentPay->setText(typed);
+            w.cmdEdit_Click();
+            if (opening == "new") {
+                number = FirstRowCells("SELECT Max(OrderNum) FROM Invoices").value(0).toInt();
+                SaveWindowScreen(&w, "tripeditor-receiptbooked");
+            } else if (opening == "settled") {
+                number = FirstRowCells(QString("SELECT RelatedOrderNum FROM Reservations WHERE "
+                                               "ID = %1")
+                                           .arg(reservation))
+                             .value(0)
+                             .toInt();
+                QVERIFY(!w.isVisible());
+            }
+            const QStringList receipt = FirstRowCells(
+                QString("SELECT ReceiptNum, Amount, ApprovalCode, Voided, ReceiptDate FROM "
+                        "ARReceipts WHERE InvoiceNum = %1")
+                    .arg(-number));
+            QCOMPARE(FirstRowCells("SELECT COUNT(*) FROM ARReceipts").value(0).toInt(), receipts + 1);
+            QCOMPARE(receipt.mid(1, 3), QStringList({ typed, "Cash", " " }));
+            QCOMPARE(FirstRowCells(QString("SELECT AmtPaid, PaidYN, UserDefinedAmount5, "
+                                           "UserDefinedRef6 FROM Invoices WHERE OrderNum = %1")
+                                       .arg(number)),
+                QStringList({ typed, "PARTIAL", receipt.value(0), "Cash" }));
+            const QString told = QString("Receipt %1: %2.00 received in cash on trip %3.")
+                                     .arg(receipt.value(0), typed)
+                                     .arg(number);
+            if (opening != "new") {
+                QCOMPARE(msgbox::ShownPrompts(), QStringList({ told }));
+                SaveBoxScreen(nullptr, "tripeditor-receipttold");
+            } else {
+                QVERIFY2(w.StatusBar1->currentMessage().endsWith(told),
+                    qPrintable(w.StatusBar1->currentMessage()));
+            }
+        }
+        QVERIFY2(books::ReceiptsAgainstTrips().isEmpty(),
+            qPrintable(books::ReceiptsAgainstTrips().join("; ")));
+        // Invoiced, the receipt counts with its invoice, and the trip is no longer edited.
+        TripExec(QString("UPDATE Invoices SET InvoiceNum = 4900 WHERE OrderNum = %1").arg(number));
+        const auto uninvoice = qScopeGuard([] { TripExec("UPDATE Invoices SET InvoiceNum = 0 WHERE InvoiceNum = 4900"); });
+        QVERIFY2(books::ReceiptsAgainstTrips().isEmpty(),
+            qPrintable(books::ReceiptsAgainstTrips().join("; ")));
+        TripListSelection::selectedTripText = [number] { return QString::number(number); };
+        gstrTripEditMode = "U";
+        frmEdit invoiced;
+        invoiced.show();
+        QVERIFY(!invoiced.cmdEdit->isEnabled());
+    }
+
+    // With the service stopped nothing is booked and the clerk is told, what was typed
+    // kept; the save once the service answers books the payment once.
+    void paymentWithTheServiceStopped()
+    {
+        const QString receipts = "SELECT COUNT(*) FROM ARReceipts";
+        const int before = FirstRowCells(receipts).value(0).toInt();
+        frmEdit w;
+        FillNewTrip(w);
+        w.show();
+        w.txtCurrentPay->setText("30");
+        service.kill();
+        const auto running = qScopeGuard([this] {
+            if (!service.isRunning())
+                service.restart();
+        });
+        w.cmdEdit_Click();
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY2(msgbox::ShownPrompts().first().contains("cannot be reached"),
+            qPrintable(msgbox::ShownPrompts().first()));
+        QVERIFY(w.isVisible());
+        QVERIFY(w.cmdEdit->isEnabled());
+        QCOMPARE(w.txtCurrentPay->text(), QString("30.00"));
+        SaveBoxScreen(&w, "tripeditor-payment-servicestopped");
+        QVERIFY(service.restart());
+        msgbox::ClearShown();
+        w.cmdEdit_Click();
+        QVERIFY2(msgbox::Shown().isEmpty(), qPrintable(msgbox::ShownPrompts().join(" | ")));
+        QCOMPARE(FirstRowCells(receipts).value(0).toInt(), before + 1);
+        QVERIFY2(w.StatusBar1->currentMessage().contains(": 30.00 received in cash on trip"),
+            qPrintable(w.StatusBar1->currentMessage()));
+    }
+
+    // A refund, or more than the trip leaves open, is refused at Save: nothing written, the
+    // typed figure kept.
+    void currentPaymentRefused_data()
     {
         QTest::addColumn<bool>("stored");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("new trip") << false << "25";
-        QTest::newRow("new trip, a refund") << false << "-20";
-        QTest::newRow("stored trip") << true << "10";
+        QTest::addColumn<QString>("said");
+        QTest::newRow("new trip, a refund") << false << "-20" << "Cash Void";
+        QTest::newRow("stored trip, a refund") << true << "-10" << "Cash Void";
+        QTest::newRow("stored trip, more than open") << true << "60" << "is more than the";
     }
-    void currentPaymentIsRefused()
+    void currentPaymentRefused()
     {
         QFETCH(bool, stored);
         QFETCH(QString, typed);
-        qint32 number = 0;
-        if (stored) {
-            QString error;
-            number = SelectStoredTrip(&error);
-            QVERIFY2(number > 0, qPrintable(error));
-        }
+        QFETCH(QString, said);
+        qint32 number = StoredTripOrNone(stored);
+        QVERIFY(!stored || number > 0);
         const auto unselect = qScopeGuard([] { TripListSelection::selectedTripText = nullptr; });
         const QString paid
             = QString("SELECT AmtPaid, AmtOutstanding FROM Invoices WHERE OrderNum = %1");
         const QStringList before = FirstRowCells(paid.arg(number));
         const int trips = TripCount();
+        const QStringList receipts = FirstRowCells("SELECT COUNT(*) FROM ARReceipts");
         frmEdit w;
         if (!stored)
             FillNewTrip(w);
         w.show();
-        QVERIFY(w.cmdEdit->isEnabled());
         w.txtCurrentPay->setText(typed);
         w.cmdEdit_Click();
         QCOMPARE(msgbox::Shown().size(), 1);
         QCOMPARE(msgbox::Shown().first().title, QString("Invalid Entry"));
-        QVERIFY2(msgbox::ShownPrompts().first().contains("Receive Payments"),
+        QVERIFY2(msgbox::ShownPrompts().first().contains(said),
             qPrintable(msgbox::ShownPrompts().first()));
         QVERIFY(w.isVisible());
         QVERIFY(w.cmdEdit->isEnabled());
@@ -589,19 +713,7 @@ private slots:
             SaveBoxScreen(&w, "tripeditor-currentpayment");
         QCOMPARE(TripCount(), trips);
         QCOMPARE(FirstRowCells(paid.arg(number)), before);
-        // Emptied, the trip saves.
-        msgbox::ClearShown();
-        w.txtCurrentPay->clear();
-        w.cmdEdit_Click();
-        for (const QString& prompt : msgbox::ShownPrompts())
-            QVERIFY2(!prompt.contains("Receive Payments"), qPrintable(prompt));
-        QCOMPARE(TripCount(), stored ? trips : trips + 1);
-        // Invoiced as saved, its invoice holds in the books: nothing paid without a receipt.
-        const QString trip = stored ? QString::number(number) : QString("(SELECT Max(OrderNum) FROM Invoices)");
-        TripExec("UPDATE Invoices SET InvoiceNum = 4900 WHERE OrderNum = " + trip);
-        const auto uninvoice = qScopeGuard([] { TripExec("UPDATE Invoices SET InvoiceNum = 0 WHERE InvoiceNum = 4900"); });
-        for (const QString& fault : books::ReceiptsAgainstTrips())
-            QVERIFY2(!fault.startsWith("invoice 4900:") && !fault.startsWith("the books"), qPrintable(fault));
+        QCOMPARE(FirstRowCells("SELECT COUNT(*) FROM ARReceipts"), receipts);
     }
 
     void retainedDate()

@@ -33,16 +33,24 @@ QString UnitValue(const QString& sql)
     return FirstRowCells(sql).value(0);
 }
 
-// The state of the settled reservation and its trips: every trip's notes and places, the
-// reservation's link, its mark and status.
+// The state of the settled reservation and its trips: every trip's notes, places, paid
+// amount and receipt, the receipts taken on it, the reservation's link, its mark and status.
 QString SettleState()
 {
     QueryResult trips;
-    GetOnlineRecords(
-        gstrCompanyID, "SELECT OrderNum, Notes, LocationFrom FROM Invoices ORDER BY OrderNum", trips);
+    GetOnlineRecords(gstrCompanyID,
+        "SELECT OrderNum, Notes, LocationFrom, AmtPaid, UserDefinedAmount5, (SELECT Count(*) "
+        "FROM ARReceipts R WHERE R.InvoiceNum = 0 - OrderNum), (SELECT Max(R.ReceiptNum) FROM "
+        "ARReceipts R WHERE R.InvoiceNum = 0 - OrderNum), (SELECT Sum(R.Amount) FROM ARReceipts "
+        "R WHERE R.InvoiceNum = 0 - OrderNum) FROM Invoices ORDER BY OrderNum",
+        trips);
     QStringList state;
-    for (int r = 1; trips.HasRows() && r <= trips.Rows(); ++r)
-        state << trips.Value(r, 1) + ":" + trips.Value(r, 2) + ":" + trips.Value(r, 3);
+    for (int r = 1; trips.HasRows() && r <= trips.Rows(); ++r) {
+        QStringList cells;
+        for (int c = 1; c <= 8; ++c)
+            cells << trips.Value(r, c);
+        state << cells.join(":");
+    }
     state << FirstRowCells(QString("SELECT RelatedOrderNum, ConvertedToOrderYN, UserDefinedRef11 "
                                    "FROM Reservations WHERE ID = %1")
                                .arg(kSettled))
@@ -62,6 +70,7 @@ class TestTripUnits : public QObject {
     void Reset()
     {
         ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM Invoices");
+        ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM ARReceipts");
         ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM Reservations");
         ReservationRow r;
         r.ID = kSettled;
@@ -75,13 +84,21 @@ class TestTripUnits : public QObject {
 
     // The save of the test: an add that settles the reservation, or a rewrite of the trip
     // added before it, as opened.
-    qint32 Save(bool adding, qint32 stored, TripUnanswered& unanswered, QString& error)
+    // payment (when given): 20.00 taken with the save, the trip's paid amount raised by it.
+    qint32 Save(bool adding, qint32 stored, TripUnanswered& unanswered, QString& error,
+        EditorPayment* payment = nullptr)
     {
         lngCrtAcctReservNum = adding ? kSettled : 0;
         const TripOpened opened { "50.00", "0" };
-        return adding ? SaveOrderRecord("ADD", 0, UnitTrip("New"), &error, nullptr, &unanswered)
-                      : SaveOrderRecord("EDIT", stored, UnitTrip("New"), &error, &opened,
-                          &unanswered);
+        TripRow row = UnitTrip("New");
+        if (payment) {
+            payment->cents = 2000;
+            row.AmtPaid = adding ? "20.00" : "70.00";
+        }
+        return adding ? SaveOrderRecord(
+                   "ADD", 0, row, &error, nullptr, &unanswered, nullptr, payment)
+                      : SaveOrderRecord(
+                          "EDIT", stored, row, &error, &opened, &unanswered, nullptr, payment);
     }
 
     qint32 Prepare(bool adding)
@@ -110,31 +127,40 @@ private Q_SLOTS:
     void saveCutOffAtEveryRequest_data()
     {
         QTest::addColumn<bool>("adding");
+        QTest::addColumn<bool>("paying");
         QTest::addColumn<int>("answered");
-        for (const bool adding : { true, false }) {
-            const qint32 stored = Prepare(adding);
-            TripUnanswered unanswered;
-            QString error;
-            const int before = CompanyRequestCount(service, gstrCompanyID);
-            QVERIFY2(Save(adding, stored, unanswered, error) > 0, qPrintable(error));
-            const int requests = CompanyRequestCount(service, gstrCompanyID) - before;
-            for (int k = 0; k < requests; ++k)
-                QTest::addRow("%s, killed after %d", adding ? "settling add" : "rewrite", k)
-                    << adding << k;
-        }
+        for (const bool paying : { false, true })
+            for (const bool adding : { true, false }) {
+                const qint32 stored = Prepare(adding);
+                TripUnanswered unanswered;
+                QString error;
+                EditorPayment payment;
+                const int before = CompanyRequestCount(service, gstrCompanyID);
+                QVERIFY2(Save(adding, stored, unanswered, error, paying ? &payment : nullptr) > 0,
+                    qPrintable(error));
+                const int requests = CompanyRequestCount(service, gstrCompanyID) - before;
+                for (int k = 0; k < requests; ++k)
+                    QTest::addRow("%s%s, killed after %d", adding ? "settling add" : "rewrite",
+                        paying ? " with a payment" : "", k)
+                        << adding << paying << k;
+            }
     }
     void saveCutOffAtEveryRequest()
     {
         QFETCH(bool, adding);
+        QFETCH(bool, paying);
         QFETCH(int, answered);
         const qint32 stored = Prepare(adding);
         const QString before = SettleState();
         TripUnanswered unanswered;
         QString error;
         qint32 saved = 0;
+        // The editor keeps the payment (its receipt number) from one save to the next.
+        EditorPayment payment;
+        EditorPayment* pays = paying ? &payment : nullptr;
         {
             RequestCut cut(service, gstrCompanyID, answered);
-            saved = Save(adding, stored, unanswered, error);
+            saved = Save(adding, stored, unanswered, error, pays);
             QVERIFY(cut.killed() || saved > 0);
         }
         QString between;
@@ -142,17 +168,56 @@ private Q_SLOTS:
             QVERIFY(!error.isEmpty());
             QVERIFY(service.start(service.dataDir()));
             between = SettleState();
-            saved = Save(adding, stored, unanswered, error);
+            saved = Save(adding, stored, unanswered, error, pays);
             QVERIFY2(saved > 0, qPrintable(error));
         }
         if (!service.isRunning())
             QVERIFY(service.start(service.dataDir()));
         const QString after = SettleState();
         const QString number = QString::number(saved);
+        // Paid by one receipt, the one the trip names; unpaid, the trip as typed.
+        const QString receipt = QString::number(payment.receiptNum);
+        const QString paid = !paying ? "50:0:0::"
+                                     : (adding ? "20:" : "70:") + receipt + ":1:" + receipt + ":20";
         QCOMPARE(after,
-            number + ":New:New from / " + (adding ? number + ":Y:Converted to Trip" : "0:N:Order Created"));
+            number + ":New:New from:" + paid + " / "
+                + (adding ? number + ":Y:Converted to Trip" : "0:N:Order Created"));
         if (!between.isEmpty())
             QVERIFY2(between == before || between == after, qPrintable(between));
+    }
+
+    // A save with a payment applied whose reply was lost: the next save asks, finds it
+    // written and writes over the trip alone; the payment stands once, on its receipt.
+    void aPaymentWhoseReplyWasLostIsBookedOnce_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::newRow("add") << true;
+        QTest::newRow("rewrite") << false;
+    }
+    void aPaymentWhoseReplyWasLostIsBookedOnce()
+    {
+        QFETCH(bool, adding);
+        const qint32 stored = Prepare(adding);
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        // The receipt's number, the trip's number (an add), then the save.
+        proxy.failAt(adding ? 3 : 2, FaultProxy::Point::ReplyLost, service.processId(),
+            gstrCompanyID, "UNI");
+        TripUnanswered unanswered;
+        QString error;
+        EditorPayment payment;
+        QCOMPARE(Save(adding, stored, unanswered, error, &payment), 0);
+        QVERIFY(proxy.failed());
+        QVERIFY2(error.contains("not known"), qPrintable(error));
+        QVERIFY(service.restart());
+        const qint32 saved = Save(adding, stored, unanswered, error, &payment);
+        QVERIFY2(saved > 0, qPrintable(error));
+        QCOMPARE(FirstRowCells("SELECT COUNT(*), Max(ReceiptNum), Max(InvoiceNum) FROM ARReceipts"),
+            QStringList({ "1", QString::number(payment.receiptNum), QString::number(-saved) }));
+        QCOMPARE(FirstRowCells(QString("SELECT AmtPaid, UserDefinedAmount5 FROM Invoices WHERE "
+                                       "OrderNum = %1")
+                                   .arg(saved)),
+            QStringList({ adding ? "20" : "70", QString::number(payment.receiptNum) }));
     }
 
     void secondSettleIsTold()
