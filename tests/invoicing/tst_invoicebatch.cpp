@@ -553,7 +553,8 @@ private Q_SLOTS:
         // The box says that the batch stopped, not that the invoices are done.
         const QStringList prompts = msgbox::ShownPrompts();
         QVERIFY2(prompts.size() == 1
-                && prompts[0].startsWith(QString("Stopped: %1 invoices were made, each whole").arg(made)),
+                && prompts[0].startsWith(
+                    QString("Stopped: %1 invoices were made, each whole").arg(made)),
             qPrintable(prompts.join(" | ")));
         QVERIFY2(BooksFaults().isEmpty(), qPrintable(BooksFaults()));
         // The credit an account gave up is its invoice's line, once; the open keep theirs.
@@ -614,9 +615,9 @@ private Q_SLOTS:
         msgbox::ClearShown();
         RunInvoiceBatch("I", input, nullptr);
         QCOMPARE(msgbox::ShownPrompts(),
-            QStringList({ "The invoices are done.\n\nMade by an earlier batch whose answer was lost, their "
-                "documents made now: invoices "
-                    + lost.join(", ") + "." }));
+            QStringList({ "The invoices are done.\n\nMade by an earlier batch whose answer "
+                          "was lost, their documents made now: invoices "
+                + lost.join(", ") + "." }));
         for (const QString& n : lost)
             QVERIFY2(QFileInfo::exists(Document(n.toInt())), qPrintable(n));
         QVERIFY(testenv::ReadFile(programfolder::Path(kOpenOrdersLog))

@@ -43,9 +43,10 @@ private slots:
         QVERIFY(m_ftp.start());
         QVERIFY(StartCompany(m_service));
         SetMessages({ { 21, "Warning" }, { 202, "Cancel Invoice" }, { 231, "Invoice" },
-            { 298, "Invoice number to cancel?" }, { 299, "Cancel By Number" }, { 300, "Cancel it?" },
-            { 303, "Invoice number to send?" }, { 308, "Invoice number to view?" },
-            { 323, "A trip of this invoice is paid." }, { 324, "No such invoice." } });
+            { 298, "Invoice number to cancel?" }, { 299, "Cancel By Number" },
+            { 300, "Cancel it?" }, { 303, "Invoice number to send?" },
+            { 308, "Invoice number to view?" }, { 323, "A trip of this invoice is paid." },
+            { 324, "No such invoice." } });
         const FtpAccount writer = m_ftp.writer();
         RegisterWindow("frmOptions", [writer] {
             return NewOptionsStub(
@@ -139,7 +140,8 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("boxes"); // "prompt|title|buttons"
-        const QString number = "Invoice number to cancel?|Cancel By Number|" + QString::number(vbOKCancel);
+        const QString number
+            = "Invoice number to cancel?|Cancel By Number|" + QString::number(vbOKCancel);
         QTest::newRow("No") << "2003"
                             << QStringList({ number,
                                    "Cancel it?|Cancel Invoice|" + QString::number(vbYesNo) });
