@@ -79,6 +79,8 @@ void RunBatchFromWindow(frmInvoice& w, const QString& kind)
 {
     if (!w.PeriodIsDates())
         return;
+    if (MsgBox(MessageText(215), vbYesNo | vbQuestion, MessageText(202)) != vbYes)
+        return;
     InvoiceBatchInput input;
     input.run = RunInputOf(w, kind);
     input.delivery = DeliveryOf(w);

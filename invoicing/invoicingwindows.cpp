@@ -1,20 +1,69 @@
 #include "invoicingwindows.h"
 
+#include "commandregistry.h"
 #include "frmAutoSendMain.h"
-#include "frmInvoice.h"
 #include "frmFailedEmails.h"
+#include "frmInvoice.h"
 #include "frmSimpleRevenue.h"
 #include "frmTextMessage.h"
 #include "frmUserSMTPLog.h"
-#include "commandregistry.h"
 #include "modInvoiceBatch.h"
 #include "modInvoiceFiles.h"
 #include "modInvoiceRegenerate.h"
 #include "modInvoiceRun.h"
 #include "modInvoiceTools.h"
-#include "msgbox.h"
+#include "modInvoicing.h"
 #include "modMessages.h"
+#include "msgbox.h"
+#include "vbruntime.h"
 #include "windowregistry.h"
+
+namespace {
+
+// The typed number; empty when the answer is not one.
+std::optional<double> AskInvoiceNumber(int prompt, int title)
+{
+    return vb::CDbl(InputBox(MessageText(prompt), MessageText(title)));
+}
+
+// The receivables drop-down's tools on one invoice number: each asks for it, and the
+// cancel whether to, before the tool acts; an answer that is no number ends it quietly.
+void RegisterInvoiceTools()
+{
+    const auto tool = [](const char* name, void (*act)()) {
+        RegisterCommand(QString::fromLatin1(name), [act](const QVariantList&) {
+            act();
+            return QVariant();
+        });
+    };
+    tool("CancelInvoiceByNumber", [] {
+        const auto typed = AskInvoiceNumber(298, 299);
+        if (!typed)
+            return;
+        // A number no trip can carry (57.5, 0) is no invoice: nothing is cancelled or deleted.
+        const auto number = TypedInvoiceNumber(*typed);
+        if (!number) {
+            MsgBox(MessageText(324), vbOKOnly | vbExclamation, MessageText(21));
+            return;
+        }
+        if (MsgBox(MessageText(300), vbYesNo, MessageText(202)) == vbYes)
+            CancelInvoiceByNumber(*number);
+    });
+    tool("ReprintInvoice", [] {
+        if (const auto typed = AskInvoiceNumber(301, 302))
+            ReprintInvoice(*typed);
+    });
+    tool("ResendInvoice", [] {
+        if (const auto typed = AskInvoiceNumber(303, 304))
+            ResendInvoice(*typed);
+    });
+    tool("ViewInvoice", [] {
+        if (const auto typed = AskInvoiceNumber(308, 309))
+            ViewInvoice(*typed);
+    });
+}
+
+} // namespace
 
 void RegisterInvoicingWindows()
 {

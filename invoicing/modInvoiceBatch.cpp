@@ -357,8 +357,6 @@ QString BatchAccountLine(const QueryResult& account)
 void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidget* parent,
     const BatchRunShown& shown)
 {
-    if (MsgBox(MessageText(215), vbYesNo | vbQuestion, MessageText(202)) != vbYes)
-        return;
     const bool invoices = kind == u"I";
     InvoiceRunInput run = input.run;
     run.kind = kind;

@@ -37,10 +37,11 @@ struct InvoiceBatchInput {
 using BatchRunShown
     = std::function<void(const QString& accountId, bool autoEmail, const InvoiceRunResult&)>;
 
-// After a Yes to message 215, runs the invoice ("I") or statement run for each account, with
-// the batch flag gstrGroupMode set, and delivers and uploads each document. A run that fails
-// ends the batch with a box naming the accounts done before it; the flag is cleared and the
-// log closed in every case. parent owns the print requests and the log's viewer.
+// Runs the invoice ("I") or statement run for each account (the window has asked message
+// 215 first), with the batch flag gstrGroupMode set, and delivers and uploads each
+// document. A run that fails ends the batch with a box naming the accounts done before it;
+// the flag is cleared and the log closed in every case. parent owns the print requests and
+// the log's viewer.
 void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidget* parent,
     const BatchRunShown& shown = {});
 // Only writes and shows the list of the period as typed; nothing is asked or run.

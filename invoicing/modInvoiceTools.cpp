@@ -26,12 +26,6 @@
 
 namespace {
 
-// The typed number; empty when the answer is not one.
-std::optional<double> AskInvoiceNumber(int prompt, int title)
-{
-    return vb::CDbl(InputBox(MessageText(prompt), MessageText(title)));
-}
-
 // The number as the file names write it: rounded, halves to even, as re-print and resend
 // take a typed number.
 std::optional<InvoiceNumber> WholeNumber(double number)
@@ -86,31 +80,20 @@ QString ResendAccountSQL(InvoiceNumber invoiceNum)
         + QString::number(invoiceNum);
 }
 
-void CancelInvoiceByNumber()
+void CancelInvoiceByNumber(InvoiceNumber invoiceNum)
 {
-    Telling(QStringLiteral("The invoice was not cancelled"), [] {
-        const auto number = AskInvoiceNumber(298, 299);
-        if (!number)
-            return;
-        // A number no trip can carry (57.5, 0) is no invoice: nothing is cancelled or deleted.
-        const auto whole = TypedInvoiceNumber(*number);
-        if (!whole) {
-            MsgBox(MessageText(324), vbOKOnly | vbExclamation, MessageText(21));
-            return;
-        }
-        if (MsgBox(MessageText(300), vbYesNo, MessageText(202)) != vbYes)
-            return;
+    Telling(QStringLiteral("The invoice was not cancelled"), [invoiceNum] {
         // Asked while the trips still carry the number.
-        const QString account = GetInvoiceAccountID(*whole);
+        const QString account = GetInvoiceAccountID(invoiceNum);
         if (gastrQueryResult.IsNoAnswer()) {
             // Cancelled now, its online copy could no longer be found to delete.
             MsgBox(QStringLiteral("The invoice was not cancelled: ") + OnlineFailureReason(),
                 vbOKOnly | vbExclamation, MessageText(21));
             return;
         }
-        if (CancelInvoiceNumber(*whole) != CancelOutcome::Cancelled)
+        if (CancelInvoiceNumber(invoiceNum) != CancelOutcome::Cancelled)
             return;
-        const QString document = SavedInvoiceDocument(*whole);
+        const QString document = SavedInvoiceDocument(invoiceNum);
         if (QFileInfo(document).isFile())
             QFile::remove(document);
         if (!option::FtpServer().isEmpty() && !account.isEmpty())
@@ -118,25 +101,21 @@ void CancelInvoiceByNumber()
     });
 }
 
-void ReprintInvoice()
+void ReprintInvoice(double typed)
 {
-    Telling(QStringLiteral("The invoice was not printed again"), [] {
-        const auto number = AskInvoiceNumber(301, 302);
-        if (!number)
-            return;
-        if (const auto whole = WholeNumber(*number))
+    Telling(QStringLiteral("The invoice was not printed again"), [typed] {
+        if (const auto whole = WholeNumber(typed))
             RunCommand(QStringLiteral("PrintSavedInvoice"), { *whole });
     });
 }
 
-void ResendInvoice()
+void ResendInvoice(double typed)
 {
+    if (typed <= 0)
+        return;
     frmResendInvoice wait;
-    Telling(QStringLiteral("The invoice was not sent again"), [&wait] {
-        const auto number = AskInvoiceNumber(303, 304);
-        if (!number || *number <= 0)
-            return;
-        const auto whole = WholeNumber(std::trunc(*number));
+    Telling(QStringLiteral("The invoice was not sent again"), [&wait, typed] {
+        const auto whole = WholeNumber(std::trunc(typed));
         if (!whole)
             return;
         wait.show();
@@ -169,14 +148,13 @@ void ResendInvoice()
     wait.hide();
 }
 
-void ViewInvoice()
+void ViewInvoice(double typed)
 {
-    Telling(QStringLiteral("The invoice was not shown"), [] {
-        const auto number = AskInvoiceNumber(308, 309);
-        if (!number || *number <= 0)
+    Telling(QStringLiteral("The invoice was not shown"), [typed] {
+        if (typed <= 0)
             return;
         bool answered = false;
-        const auto whole = TypedInvoiceNumber(*number);
+        const auto whole = TypedInvoiceNumber(typed);
         if (!whole || !InvoiceNumberExists(*whole, &answered)) {
             if (!whole || answered)
                 MsgBox(MessageText(324), vbOKOnly | vbExclamation, MessageText(21));
@@ -200,19 +178,4 @@ void ViewInvoice()
         }
         launcher::Start(reader, { pdf });
     });
-}
-
-void RegisterInvoiceTools()
-{
-    const std::pair<const char*, void (*)()> tools[] = {
-        { "CancelInvoiceByNumber", CancelInvoiceByNumber },
-        { "ReprintInvoice", ReprintInvoice },
-        { "ResendInvoice", ResendInvoice },
-        { "ViewInvoice", ViewInvoice },
-    };
-    for (const auto& [name, tool] : tools)
-        RegisterCommand(QString::fromLatin1(name), [tool](const QVariantList&) {
-            tool();
-            return QVariant();
-        });
 }

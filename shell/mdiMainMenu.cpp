@@ -898,7 +898,7 @@ void RegisterShellWindows()
     RegisterWindow(QStringLiteral("frmGeneralReport"), [] { return new frmGeneralReport; });
     RegisterWindow(QStringLiteral("frmReportSelect"), [] { return new frmReportSelect; });
     RegisterCommand(QStringLiteral("mnuFilePrintlogsheets_Click"), [](const QVariantList&) {
-        mnuFilePrintlogsheets_Click();
+        PrintLogSheets(InputBox(MessageText(306), MessageText(202)));
         return QVariant();
     });
 }

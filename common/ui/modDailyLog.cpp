@@ -44,9 +44,8 @@ bool WriteLogSheet(const QString& companyName, const QString& pdfPath, QString* 
     return sheet && sheet->exportTo(pdfPath, report::ExportFormat::Pdf, error);
 }
 
-void mnuFilePrintlogsheets_Click()
+void PrintLogSheets(const QString& answer)
 {
-    const QString answer = InputBox(MessageText(306), MessageText(202));
     const std::optional<int> copies = LogSheetCopies(answer);
     if (!copies) {
         MsgBox(MessageText(307), vbOKOnly);

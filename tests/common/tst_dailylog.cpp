@@ -59,12 +59,10 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         QFETCH(int, messages);
         msgbox::ClearShown();
-        msgbox::QueueInput(answer);
         if (messages)
             msgbox::QueueAnswer(vbOK);
-        mnuFilePrintlogsheets_Click();
-        QCOMPARE(msgbox::Shown().size(), 1 + messages); // the input box, then the message
-        QVERIFY(msgbox::Shown().first().input);
+        PrintLogSheets(answer);
+        QCOMPARE(msgbox::Shown().size(), messages);
     }
 
     // Printed to a file, the copies asked are all in it, one sheet each.
@@ -88,11 +86,10 @@ private Q_SLOTS:
             return true;
         });
         msgbox::ClearShown();
-        msgbox::QueueInput(answer);
-        mnuFilePrintlogsheets_Click();
+        PrintLogSheets(answer);
         SetPrintDialogRunner({});
         SetDefaultPrinterName(std::nullopt);
-        QCOMPARE(msgbox::Shown().size(), 1); // the question only
+        QCOMPARE(msgbox::Shown().size(), 0);
         QCOMPARE(PdfPageCount(pdf), pages);
     }
 

@@ -265,16 +265,34 @@ private Q_SLOTS:
             QStringList({ "0", "0", "0" }));
     }
 
+    // The window asks before the batch reads or writes anything: No leaves the log, the
+    // mail log and the open trips as they were.
+    void answeringNoChangesNothing_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("statements") << "PrintStatementAllAccounts_Click" << kActivityLog;
+        QTest::newRow("invoices") << "ProcessAllOpenOrders_Click" << kOpenOrdersLog;
+    }
     void answeringNoChangesNothing()
     {
-        QFile::remove(programfolder::Path(kActivityLog));
+        QFETCH(QString, command);
+        QFETCH(QString, log);
+        QFile::remove(programfolder::Path(log));
         QVERIFY(testenv::WriteFile(programfolder::Path(kUserSmtpLog), "earlier sends"));
         Period("09/01/2026", "09/30/2026");
         msgbox::QueueAnswer(vbNo);
-        RunCommand("PrintStatementAllAccounts_Click");
-        QVERIFY(!QFileInfo::exists(programfolder::Path(kActivityLog)));
+        RunCommand(command);
+        QCOMPARE(msgbox::Shown().size(), 1);
+        const msgbox::Box asked = msgbox::Shown().first();
+        QCOMPARE(asked.prompt, QString("Create the documents for all accounts?"));
+        QCOMPARE(asked.title, QString("Please Confirm"));
+        QCOMPARE(asked.buttons, int(vbYesNo | vbQuestion));
+        QVERIFY(!QFileInfo::exists(programfolder::Path(log)));
         QCOMPARE(testenv::ReadFile(programfolder::Path(kUserSmtpLog)), QByteArray("earlier sends"));
         QVERIFY(!Viewer());
+        QCOMPARE(Column("SELECT InvoiceNum FROM Invoices WHERE AccountID LIKE 'BAT%'"),
+            QStringList({ "0", "0", "0" }));
     }
 
     void invoiceBatchMakesOneDocumentEach()
@@ -379,7 +397,6 @@ private Q_SLOTS:
         input.run.fromText = "02/01/2027";
         input.run.toText = "02/28/2027";
         input.delivery.email = true;
-        msgbox::QueueAnswer(vbYes);
         OnNextModal([](QDialog* log) { QCOMPARE(log->objectName(), "frmUserSMTPLog"); });
         RunInvoiceBatch("I", input, nullptr);
 
@@ -387,11 +404,11 @@ private Q_SLOTS:
         QCOMPARE(mails.size(), 1);
         QCOMPARE(mails[0].to, QStringList { "ap@example.com" });
         const QStringList prompts = msgbox::ShownPrompts();
-        QCOMPARE(prompts.size(), 2);
-        QVERIFY2(prompts[1].contains("Not e-mailed:\nMAILB: not e-mailed: the account has no "
+        QCOMPARE(prompts.size(), 1);
+        QVERIFY2(prompts[0].contains("Not e-mailed:\nMAILB: not e-mailed: the account has no "
                                      "e-mail address")
-                && prompts[1].contains("MAILC: NOT e-mailed to refused@example.com"),
-            qPrintable(prompts[1]));
+                && prompts[0].contains("MAILC: NOT e-mailed to refused@example.com"),
+            qPrintable(prompts[0]));
         const QString log = QString::fromLatin1(testenv::ReadFile(programfolder::Path(kOpenOrdersLog)));
         QVERIFY2(log.contains("MAILA - Pat Test\r\n    invoice ")
                 && log.contains("    e-mailed to ap@example.com\r\n"),
@@ -430,7 +447,6 @@ private Q_SLOTS:
         input.delivery.print = true;
         QStringList followed;
         launcher::Recording launches;
-        msgbox::QueueAnswer(vbYes);
         RunInvoiceBatch("I", input, nullptr,
             [&](const QString& account, bool autoEmail, const InvoiceRunResult& result) {
                 followed << QString("%1:%2:%3:%4")
@@ -442,8 +458,7 @@ private Q_SLOTS:
         RegisterInvoicingWindows();
 
         QVERIFY(!LoadedWindow("frmInvoice"));
-        QCOMPARE(msgbox::ShownPrompts(),
-            QStringList({ "Create the documents for all accounts?", "The invoices are done." }));
+        QCOMPARE(msgbox::ShownPrompts(), QStringList({ "The invoices are done." }));
         const QString nb = QString::number(next), nc = QString::number(next + 1);
         QCOMPARE(followed,
             QStringList({ "BATCHA:0:1950:1", "BATCHB:1:" + nb + ":0", "BATCHC:0:" + nc + ":0" }));
@@ -486,13 +501,12 @@ private Q_SLOTS:
         InvoiceBatchInput input;
         input.run.fromText = "06/01/2027";
         input.run.toText = "06/30/2027";
-        msgbox::QueueAnswer(vbYes);
         RunInvoiceBatch("I", input, nullptr, {});
         RegisterInvoicingWindows();
         const QString stored = Value("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'");
         Run("UPDATE NextNumber SET NextNum = " + next + " WHERE Type = 'InvoiceNum'");
         const QStringList prompts = msgbox::ShownPrompts();
-        QVERIFY2(prompts.size() == 2
+        QVERIFY2(prompts.size() == 1
                 && prompts.last().contains("The next invoice number could not be taken: its "
                                            "counter is missing from the company's data or holds "
                                            "no whole number from 1 up"),
@@ -515,7 +529,6 @@ private Q_SLOTS:
         input.run.fromText = "03/01/2027";
         input.run.toText = "03/31/2027";
         int followed = 0;
-        msgbox::QueueAnswer(vbYes);
         RunInvoiceBatch("I", input, nullptr,
             [&](const QString&, bool, const InvoiceRunResult&) {
                 if (++followed != 3)
@@ -539,8 +552,9 @@ private Q_SLOTS:
         QCOMPARE(WholeInvoiceOf(accounts[made]), "0");
         // The box says that the batch stopped, not that the invoices are done.
         const QStringList prompts = msgbox::ShownPrompts();
-        QVERIFY2(prompts.size() == 2
-                && prompts[1].startsWith(QString("Stopped: %1 invoices were made, each whole").arg(made)),
+        QVERIFY2(prompts.size() == 1
+                && prompts[0].startsWith(
+                    QString("Stopped: %1 invoices were made, each whole").arg(made)),
             qPrintable(prompts.join(" | ")));
         QVERIFY2(BooksFaults().isEmpty(), qPrintable(BooksFaults()));
         // The credit an account gave up is its invoice's line, once; the open keep theirs.
@@ -571,7 +585,6 @@ private Q_SLOTS:
             FaultProxy proxy(service);
             QVERIFY(proxy.start());
             proxy.failAt(2, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID, "UNI");
-            msgbox::QueueAnswer(vbYes);
             RunInvoiceBatch("I", input, nullptr);
             QVERIFY(proxy.failed());
             QVERIFY(service.restart());
@@ -582,11 +595,11 @@ private Q_SLOTS:
             && QFileInfo::exists(Document(WholeInvoiceOf(accounts[first]).toInt())))
             ++first;
         QVERIFY2(first >= 40 && first < accounts.size(), qPrintable(QString::number(first)));
-        QVERIFY2(prompts.size() == 2
-                && prompts[1].contains(QString("it is not known whether each of the invoices of "
+        QVERIFY2(prompts.size() == 1
+                && prompts[0].contains(QString("it is not known whether each of the invoices of "
                                                "accounts %1 to KILL60 was made")
                                            .arg(accounts[first]))
-                && prompts[1].contains(QString("Done before it: %1 accounts").arg(first)),
+                && prompts[0].contains(QString("Done before it: %1 accounts").arg(first)),
             qPrintable(prompts.join(" | ")));
         for (const QString& account : accounts)
             QVERIFY2(!WholeInvoiceOf(account).isEmpty(), qPrintable(account + ": " + TripsOf(account)));
@@ -600,13 +613,11 @@ private Q_SLOTS:
             QVERIFY(!QFileInfo::exists(Document(lost.last().toInt())));
         }
         msgbox::ClearShown();
-        msgbox::QueueAnswer(vbYes);
         RunInvoiceBatch("I", input, nullptr);
         QCOMPARE(msgbox::ShownPrompts(),
-            QStringList({ "Create the documents for all accounts?",
-                "The invoices are done.\n\nMade by an earlier batch whose answer was lost, their "
-                "documents made now: invoices "
-                    + lost.join(", ") + "." }));
+            QStringList({ "The invoices are done.\n\nMade by an earlier batch whose answer "
+                          "was lost, their documents made now: invoices "
+                + lost.join(", ") + "." }));
         for (const QString& n : lost)
             QVERIFY2(QFileInfo::exists(Document(n.toInt())), qPrintable(n));
         QVERIFY(testenv::ReadFile(programfolder::Path(kOpenOrdersLog))
@@ -619,10 +630,8 @@ private Q_SLOTS:
         QVERIFY(!numbers.contains("0"));
         // Asked and answered once: the batch after it has nothing to finish.
         msgbox::ClearShown();
-        msgbox::QueueAnswer(vbYes);
         RunInvoiceBatch("I", input, nullptr);
-        QCOMPARE(msgbox::ShownPrompts(),
-            QStringList({ "Create the documents for all accounts?", "No account has open orders." }));
+        QCOMPARE(msgbox::ShownPrompts(), QStringList({ "No account has open orders." }));
     }
 
     // A unit the service never received (its request dropped on the way): the next batch
@@ -637,7 +646,6 @@ private Q_SLOTS:
             FaultProxy proxy(service);
             QVERIFY(proxy.start());
             proxy.failAt(1, FaultProxy::Point::BeforeService, service.processId(), gstrCompanyID, "UNI");
-            msgbox::QueueAnswer(vbYes);
             RunInvoiceBatch("I", input, nullptr);
             QVERIFY(proxy.failed());
             QVERIFY(service.restart());
@@ -646,10 +654,8 @@ private Q_SLOTS:
         for (const QString& account : accounts)
             QCOMPARE(WholeInvoiceOf(account), "0");
         msgbox::ClearShown();
-        msgbox::QueueAnswer(vbYes);
         RunInvoiceBatch("I", input, nullptr);
-        QCOMPARE(msgbox::ShownPrompts(),
-            QStringList({ "Create the documents for all accounts?", "The invoices are done." }));
+        QCOMPARE(msgbox::ShownPrompts(), QStringList({ "The invoices are done." }));
         QVERIFY(!QFileInfo::exists(LostBatchUnitPath(gstrCompanyID)));
         for (const QString& account : accounts) {
             const QString number = WholeInvoiceOf(account);
@@ -670,11 +676,9 @@ private Q_SLOTS:
         const QString requestLog = programfolder::Path("SMSURL.txt");
         QFile::remove(requestLog);
         SetOnlineRequestLog(true);
-        msgbox::QueueAnswer(vbYes);
         RunInvoiceBatch("I", input, nullptr);
         SetOnlineRequestLog(false);
-        QCOMPARE(msgbox::ShownPrompts(),
-            QStringList({ "Create the documents for all accounts?", "The invoices are done." }));
+        QCOMPARE(msgbox::ShownPrompts(), QStringList({ "The invoices are done." }));
         for (const QString& account : accounts)
             QVERIFY(QFileInfo::exists(Document(WholeInvoiceOf(account).toInt())));
         // Three reads, the terms' code, and for each of the two units its write and its
@@ -712,7 +716,6 @@ private Q_SLOTS:
             return chosen;
         });
         launcher::Recording launches;
-        msgbox::QueueAnswer(vbYes);
         RunInvoiceBatch("I", input, nullptr);
         SetPrintDialogRunner({});
         SetDefaultPrinterName("Office");
@@ -726,8 +729,7 @@ private Q_SLOTS:
         // Print to File: each document keeps its name in the folder chosen.
         QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), chosen ? printed : QStringList());
         QCOMPARE(Launched(launches), QString());
-        QCOMPARE(msgbox::ShownPrompts(),
-            QStringList({ "Create the documents for all accounts?", "The invoices are done." }));
+        QCOMPARE(msgbox::ShownPrompts(), QStringList({ "The invoices are done." }));
     }
 
     // The window during and after a month's batch: the progress counts the invoices as
@@ -795,7 +797,6 @@ private Q_SLOTS:
         const DateRange june = InvoiceDateRange(input.run.fromText, input.run.toText);
         const QList<BatchAccount> read = ReadBatchAccounts(june, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        msgbox::QueueAnswer(vbYes);
         RunInvoiceBatch("I", input, nullptr);
         for (const BatchAccount& a : read) {
             if (!a.accountId.startsWith("SAME"))

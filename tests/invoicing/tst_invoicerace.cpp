@@ -282,15 +282,14 @@ private Q_SLOTS:
             const QString dir = barrier.path();
             proxy.otherFirstAt(1, [dir] { LetStationWrite(dir); }, gstrCompanyID, "UNI");
             msgbox::ClearShown();
-            msgbox::QueueAnswer(vbYes);
             RunInvoiceBatch("I", input, nullptr);
             QVERIFY(proxy.failed());
             const QString other = second.answer();
             QVERIFY2(other.startsWith("done "), qPrintable(other));
             const QStringList prompts = msgbox::ShownPrompts();
-            QVERIFY2(prompts.size() == 2 && prompts[1].startsWith("The invoices are done.")
-                    && prompts[1].contains("nothing left to invoice")
-                    && prompts[1].contains(accounts[1]),
+            QVERIFY2(prompts.size() == 1 && prompts[0].startsWith("The invoices are done.")
+                    && prompts[0].contains("nothing left to invoice")
+                    && prompts[0].contains(accounts[1]),
                 qPrintable(prompts.join(" | ")));
             for (const QString& account : accounts)
                 QCOMPARE(Value(QString("SELECT Count(*) FROM Invoices WHERE AccountID = '%1' AND "

@@ -43,9 +43,10 @@ private slots:
         QVERIFY(m_ftp.start());
         QVERIFY(StartCompany(m_service));
         SetMessages({ { 21, "Warning" }, { 202, "Cancel Invoice" }, { 231, "Invoice" },
-            { 298, "Invoice number to cancel?" }, { 300, "Cancel it?" },
-            { 303, "Invoice number to send?" }, { 308, "Invoice number to view?" },
-            { 323, "A trip of this invoice is paid." }, { 324, "No such invoice." } });
+            { 298, "Invoice number to cancel?" }, { 299, "Cancel By Number" },
+            { 300, "Cancel it?" }, { 303, "Invoice number to send?" },
+            { 308, "Invoice number to view?" }, { 323, "A trip of this invoice is paid." },
+            { 324, "No such invoice." } });
         const FtpAccount writer = m_ftp.writer();
         RegisterWindow("frmOptions", [writer] {
             return NewOptionsStub(
@@ -133,13 +134,42 @@ private slots:
         QVERIFY(QFileInfo::exists(remote));
     }
 
+    // The command asks the number, refuses one no invoice can have, then asks whether to
+    // cancel; anything but Yes changes nothing.
+    void cancelAnsweredNoChangesNothing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("boxes"); // "prompt|title|buttons"
+        const QString number
+            = "Invoice number to cancel?|Cancel By Number|" + QString::number(vbOKCancel);
+        QTest::newRow("No") << "2003"
+                            << QStringList({ number,
+                                   "Cancel it?|Cancel Invoice|" + QString::number(vbYesNo) });
+        QTest::newRow("no whole number")
+            << "2003.5"
+            << QStringList({ number,
+                   "No such invoice.|Warning|" + QString::number(vbOKOnly | vbExclamation) });
+        QTest::newRow("not a number") << "two thousand" << QStringList({ number });
+        QTest::newRow("cancelled") << "" << QStringList({ number });
+    }
     void cancelAnsweredNoChangesNothing()
     {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, boxes);
         const qint32 trip = AddTrip("OPEN", { .invoice = 2003 });
-        msgbox::QueueInput("2003");
-        msgbox::QueueAnswer(vbNo);
+        const QString pdf = Saved("Invoice #2003.pdf");
+        QVERIFY(testenv::WriteFile(pdf, "pdf"));
+        msgbox::QueueInput(typed);
+        if (boxes.size() > 1)
+            msgbox::QueueAnswer(boxes[1].startsWith("Cancel it?") ? vbNo : vbOK);
         RunCommand("CancelInvoiceByNumber");
+        QStringList shown;
+        for (const msgbox::Box& box : msgbox::Shown())
+            shown << box.prompt + "|" + box.title + "|" + QString::number(box.buttons);
+        QCOMPARE(shown, boxes);
         QCOMPARE(InvoiceOf(trip), QString("2003"));
+        QVERIFY(QFileInfo::exists(pdf));
+        QCOMPARE(msgbox::PendingAnswers(), 0);
     }
 
     // Re-send: the saved document, or one regenerated for e-mail; without the invoice's

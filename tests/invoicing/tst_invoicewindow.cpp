@@ -420,9 +420,8 @@ private Q_SLOTS:
         InvoiceBatchInput input;
         input.run.fromText = "11/01/2027";
         input.run.toText = "11/30/2027";
-        msgbox::QueueAnswer(vbYes);
         RunInvoiceBatch("I", input, nullptr);
-        QCOMPARE(msgbox::ShownPrompts().size(), 2);
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
         QVERIFY2(!msgbox::ShownPrompts().last().contains("stopped"),
             qPrintable(msgbox::ShownPrompts().last()));
         for (const QString& account : accounts) {

@@ -112,6 +112,29 @@ private slots:
         g_menuCalls.clear();
     }
 
+    // Print Log Sheets asks for the copies before anything else and hands the answer on:
+    // text is told, 0 copies prints nothing.
+    void printLogSheetsAsksTheCopies_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::newRow("text") << "two" << QStringList({ "message 306", "message 307" });
+        QTest::newRow("none") << "0" << QStringList({ "message 306" });
+    }
+    void printLogSheetsAsksTheCopies()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, prompts);
+        mdiMainMenu window;
+        msgbox::QueueInput(typed);
+        if (prompts.size() > 1)
+            msgbox::QueueAnswer(vbOK);
+        Entry(window, "mnuFilePrintlogsheets")->trigger();
+        QCOMPARE(msgbox::ShownPrompts(), prompts);
+        QVERIFY(msgbox::Shown().first().input);
+        QCOMPARE(msgbox::Shown().first().title, QString("message 202"));
+    }
+
     // Each entry says that its window or procedure is not available until it is registered,
     // then opens it.
     void entryOpensItsTarget_data()
