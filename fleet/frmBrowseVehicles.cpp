@@ -10,7 +10,7 @@
 #include "msgbox.h"
 #include "onlinewrite.h"
 #include "optionboxes.h"
-#include "referreddelete.h"
+#include "referredlistdelete.h"
 #include "translateform.h"
 #include "twips.h"
 #include "vbruntime.h"

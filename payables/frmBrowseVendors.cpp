@@ -12,7 +12,7 @@
 #include "msgbox.h"
 #include "onlinewrite.h"
 #include "optionboxes.h"
-#include "referreddelete.h"
+#include "referredlistdelete.h"
 #include "sqlitedb.h"
 #include "translateform.h"
 #include "twips.h"
