@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <QEventLoop>
 #include <atomic>
+#include <cstring>
 #include <curl/curl.h>
 #include <mutex>
 #include <thread>
@@ -259,11 +260,25 @@ Response Wait(const Request& request)
     return response;
 }
 
+// A table of the bytes that may stand in an address: a unit's address is some hundred
+// kilobytes, each byte looked up.
+struct AddressBytes {
+    bool may[256] = {};
+    constexpr AddressBytes()
+    {
+        for (int b = 'A'; b <= 'Z'; ++b)
+            may[b] = may[b + 'a' - 'A'] = true;
+        for (int b = '0'; b <= '9'; ++b)
+            may[b] = true;
+        for (const char* p = "-._~!$&'()*+,;=:@/?#%"; *p; ++p)
+            may[static_cast<unsigned char>(*p)] = true;
+    }
+};
+constexpr AddressBytes kAddressBytes;
+
 bool MayStandInAddress(unsigned char b)
 {
-    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9'))
-        return true;
-    return QByteArrayView("-._~!$&'()*+,;=:@/?#%").contains(char(b));
+    return kAddressBytes.may[b];
 }
 
 } // namespace
@@ -287,17 +302,24 @@ QByteArray TransportAddress(const QString& address, AddressText text)
     from = from < 0 ? 0 : from + 3;
     while (from < bytes.size() && !QByteArrayView("/?#").contains(bytes[from]))
         ++from;
-    QByteArray out = bytes.left(from);
-    out.reserve(bytes.size() + bytes.size() / 4);
+    const auto* const data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    qsizetype escaped = 0;
+    for (qsizetype i = from; i < bytes.size(); ++i)
+        escaped += !MayStandInAddress(data[i]);
+    if (escaped == 0)
+        return bytes;
+    QByteArray out(bytes.size() + 2 * escaped, Qt::Uninitialized);
+    std::memcpy(out.data(), data, std::size_t(from));
+    char* to = out.data() + from;
     static const char kHex[] = "0123456789ABCDEF";
     for (qsizetype i = from; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
+        const unsigned char b = data[i];
         if (MayStandInAddress(b)) {
-            out.append(char(b));
+            *to++ = char(b);
         } else {
-            out.append('%');
-            out.append(kHex[b >> 4]);
-            out.append(kHex[b & 15]);
+            *to++ = '%';
+            *to++ = kHex[b >> 4];
+            *to++ = kHex[b & 15];
         }
     }
     return out;

@@ -173,6 +173,13 @@ private Q_SLOTS:
                                              << "a\x7f"
                                              << "a\x7f"
                                              << "a%7F";
+        QTest::newRow("empty") << "" << "" << "" << "";
+        QTest::newRow("escapes first, last and side by side")
+            << "&#/x+&&" << "%26%23/x+%26%26" << "%26%23%2Fx%2B%26%26" << "%26%23%2Fx%2B%26%26";
+        QTest::newRow("a letter whose low byte is an escaped one") << QString(QChar(0x0126)) + "&"
+                                                                   << QString(QChar(0x0126)) + "%26"
+                                                                   << QString(QChar(0x0126)) + "%26"
+                                                                   << QString(QChar(0x0126)) + "%26";
     }
     void escapingSets()
     {
@@ -195,6 +202,8 @@ private Q_SLOTS:
                               << QByteArray("http://h/p?a=1&b='x'(2)*,;:@/?%41");
         QTest::newRow("Windows-1252 bytes") << "http://h/p?q=é€\n"
                                             << QByteArray("http://h/p?q=%E9%80%0A");
+        QTest::newRow("nothing to escape") << "http://h/p?q=SELECT%20'a'" << QByteArray("http://h/p?q=SELECT%20'a'");
+        QTest::newRow("escaped at the end") << "http://h/p?q=a\"" << QByteArray("http://h/p?q=a%22");
         QTest::newRow("IPv6 host")
             << "http://[::1]:8080/p?q=[1]" << QByteArray("http://[::1]:8080/p?q=%5B1%5D");
     }
