@@ -75,6 +75,9 @@ struct Request {
     bool kept = false;
     // Why the request may not leave; empty when it may.
     QString refused;
+    // A long request to the data service: url is its scheme and host alone, and this its
+    // path and query as they go in the request line.
+    QByteArray target;
 };
 
 // The kept TLS connections to the data service and their sessions, shared by the requests'
@@ -115,6 +118,36 @@ bool IsLoopbackHost(QString host)
     return !address.isNull() && address.isLoopback();
 }
 
+// A unit of a batch goes as an address of some hundred kilobytes: curl parses it, puts it
+// together again and writes the request line, each by its own printf a byte at a time (more
+// of the station's time than building the unit). The data service's long addresses go as
+// the host and, apart, the request line's target, which curl writes as it is given; not
+// through a proxy, which would need the whole address there, and not where a redirect would
+// send the same target on.
+constexpr qsizetype kSplitTargetBytes = 4096;
+
+bool ProxyInEnvironment()
+{
+    for (const char* name : { "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
+             "ALL_PROXY" })
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    return false;
+}
+
+void SplitLongTarget(Request& request)
+{
+    const QByteArray& url = request.url;
+    if (url.size() < kSplitTargetBytes || url.contains('#') || ProxyInEnvironment())
+        return;
+    const qsizetype scheme = url.indexOf("://");
+    const qsizetype path = scheme < 0 ? -1 : url.indexOf('/', scheme + 3);
+    if (path < 0 || url.indexOf('?', scheme + 3) < path)
+        return;
+    request.target = url.mid(path);
+    request.url.truncate(path + 1);
+}
+
 // The rules of a request to the office's data service (the host of ServiceHost): plain
 // HTTP to loopback only, HTTPS to the public key pinned in DataServicePin. Other addresses
 // (the maker's pages, the gateways) are left as they are.
@@ -135,6 +168,7 @@ void ApplyServiceRules(const QString& address, Request& request)
     const QString host
         = colon > authority.lastIndexOf(QLatin1Char(']')) ? authority.left(colon) : authority;
     const bool loopback = IsLoopbackHost(host);
+    SplitLongTarget(request);
     const QByteArray pin = installation::Setting(QStringLiteral("DataServicePin")).trimmed().toLatin1();
     if (scheme == QLatin1String("http") && !loopback) {
         request.refused = QStringLiteral(
@@ -185,6 +219,8 @@ Response Perform(const Request& request)
         curl_easy_setopt(curl, CURLOPT_PINNEDPUBLICKEY, request.pin.constData());
     }
     curl_easy_setopt(curl, CURLOPT_URL, request.url.constData());
+    if (!request.target.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_REQUEST_TARGET, request.target.constData());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -195,7 +231,7 @@ Response Perform(const Request& request)
     } else {
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(request.totalMs));
         curl_easy_setopt(curl, CURLOPT_USERAGENT, request.userAgent.constData());
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.target.isEmpty() ? 1L : 0L);
         curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
         curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);

@@ -233,6 +233,25 @@ private Q_SLOTS:
         QCOMPARE(status, 404);
     }
 
+    // A long request (a unit of a batch) goes whole, byte for byte the address's own, as a
+    // short one does.
+    void addressWholeOnTheWire_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("short") << 100;
+        QTest::newRow("some hundred kilobytes") << 300000;
+    }
+    void addressWholeOnTheWire()
+    {
+        QFETCH(int, length);
+        const QString statement = "UPDATE T SET a = 'x" + QString(length, QLatin1Char('y')) + " é&'";
+        ExecuteOnlineSQL(kId, statement);
+        QCOMPARE(server->targets.size(), 1);
+        const QByteArray address = httpclient::TransportAddress(
+            OnlineRequestAddress(kId, "EXE", EncodeSQLForUrl(statement)), httpclient::AddressText::Utf8);
+        QCOMPARE(server->targets.first(), address.mid(address.indexOf('/', address.indexOf("://") + 3)));
+    }
+
     void redirectFollowed()
     {
         CannedServer target;
