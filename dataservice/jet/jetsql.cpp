@@ -64,26 +64,57 @@ bool WordChar(unsigned char c)
 
 constexpr const char* kStopped = "stopped";
 
+// A quoted text from its opening quote at i: its characters (doubled quotes undone) added to
+// out, and the place after its closing quote; npos when it is not closed.
+std::size_t QuotedEnd(std::string_view s, std::size_t i, std::string& out)
+{
+    const char q = s[i];
+    for (++i;;) {
+        const std::size_t end = s.find(q, i);
+        if (end == std::string_view::npos)
+            return end;
+        out.append(s.substr(i, end - i));
+        i = end + 1;
+        if (i < s.size() && s[i] == q) {
+            out += q;
+            ++i;
+            continue;
+        }
+        return i;
+    }
+}
+
+// The end of a number from i: digits and points, then an exponent when digits follow it;
+// points counts its points (more than one is no number).
+std::size_t NumberEnd(std::string_view s, std::size_t i, int& points)
+{
+    points = 0;
+    while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.'))
+        points += s[i++] == '.';
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+            ++j;
+        if (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) {
+            i = j;
+            while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+                ++i;
+        }
+    }
+    return i;
+}
+
 std::vector<Token> Tokenize(std::string_view s, const StopCheck& stop)
 {
     std::vector<Token> out;
     out.reserve(s.size() / 4 + 4);
     size_t i = 0;
-    auto quoted = [&](char q, const char* what) {
+    auto quoted = [&](const char* what) {
         std::string t;
-        for (++i;;) {
-            const size_t end = s.find(q, i);
-            if (end == std::string_view::npos)
-                throw Failure { std::string("Unterminated ") + what + " in the statement." };
-            t.append(s.substr(i, end - i));
-            i = end + 1;
-            if (i < s.size() && s[i] == q) {
-                t += q;
-                ++i;
-                continue;
-            }
-            return t;
-        }
+        i = QuotedEnd(s, i, t);
+        if (i == std::string_view::npos)
+            throw Failure { std::string("Unterminated ") + what + " in the statement." };
+        return t;
     };
     auto upTo = [&](char close, const char* what) {
         const size_t end = s.find(close, i + 1);
@@ -105,11 +136,9 @@ std::vector<Token> Tokenize(std::string_view s, const StopCheck& stop)
         } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
             const size_t end = s.find("*/", i + 2);
             i = end == std::string_view::npos ? s.size() : end + 2;
-        } else if (c == '\'') {
-            out.push_back({ Tok::Text, quoted('\'', "text literal"), {}, -1, false });
-        } else if (c == '"') {
+        } else if (c == '\'' || c == '"') {
             // Jet reads double quotes as text too.
-            out.push_back({ Tok::Text, quoted('"', "text literal"), {}, -1, false });
+            out.push_back({ Tok::Text, quoted("text literal"), {}, -1, false });
         } else if (c == '[') {
             out.push_back({ Tok::Name, upTo(']', "bracketed name"), {}, -1, false });
         } else if (c == '#') {
@@ -118,20 +147,10 @@ std::vector<Token> Tokenize(std::string_view s, const StopCheck& stop)
             || (c == '.' && i + 1 < s.size()
                 && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
             const size_t start = i;
-            while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.'))
-                ++i;
-            if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-                size_t j = i + 1;
-                if (j < s.size() && (s[j] == '+' || s[j] == '-'))
-                    ++j;
-                if (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) {
-                    i = j;
-                    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
-                        ++i;
-                }
-            }
+            int points = 0;
+            i = NumberEnd(s, i, points);
             std::string t(s.substr(start, i - start));
-            if (t.find('.') != t.rfind('.'))
+            if (points > 1)
                 throw Failure { "Malformed number " + t + " in the statement." };
             out.push_back({ Tok::Number, std::move(t), {}, -1, false });
         } else if (WordChar(c)) {
@@ -842,30 +861,19 @@ bool ScanShape(std::string_view s, std::string& key, std::vector<LiteralSeen>& l
             const std::size_t end = s.find("*/", i + 2);
             i = end == std::string_view::npos ? s.size() : end + 2;
         } else if (c == '\'' || c == '"') {
-            const char q = char(c);
-            std::size_t end = s.find(q, i + 1);
+            const std::size_t end = s.find(char(c), i + 1);
             if (end == std::string_view::npos)
                 return false;
             std::string_view value = s.substr(i + 1, end - i - 1);
-            if (end + 1 < s.size() && s[end + 1] == q) {
+            if (end + 1 < s.size() && s[end + 1] == char(c)) {
                 // Doubled quotes: the value is made without them, in room for every text
                 // of the statement (never more), so the values made before stay where they are.
                 if (unquoted.capacity() < s.size())
                     unquoted.reserve(s.size());
                 const std::size_t from = unquoted.size();
-                for (++i;;) {
-                    end = s.find(q, i);
-                    if (end == std::string_view::npos)
-                        return false;
-                    unquoted.append(s.substr(i, end - i));
-                    i = end + 1;
-                    if (i < s.size() && s[i] == q) {
-                        unquoted += q;
-                        ++i;
-                        continue;
-                    }
-                    break;
-                }
+                i = QuotedEnd(s, i, unquoted);
+                if (i == std::string_view::npos)
+                    return false;
                 value = std::string_view(unquoted).substr(from);
             } else {
                 i = end + 1;
@@ -890,20 +898,9 @@ bool ScanShape(std::string_view s, std::string& key, std::vector<LiteralSeen>& l
             || (c == '.' && i + 1 < s.size()
                 && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
             const std::size_t start = i;
-            int dots = 0;
-            while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.'))
-                dots += s[i++] == '.';
-            if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-                std::size_t j = i + 1;
-                if (j < s.size() && (s[j] == '+' || s[j] == '-'))
-                    ++j;
-                if (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) {
-                    i = j;
-                    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
-                        ++i;
-                }
-            }
-            if (dots > 1)
+            int points = 0;
+            i = NumberEnd(s, i, points);
+            if (points > 1)
                 return false;
             key += kind(Tok::Number);
             key += kApart;
