@@ -332,6 +332,31 @@ public:
         return Ms(run);
     }
 
+    // The same run written as units: the statements before ends[0] on their own, then each
+    // unit's (up to the next end) in a transaction of its own committed with its sync, as a
+    // program of SQLite's own that wrote the batch as durably would; the begins and commits
+    // inside the time. What it writes stays written.
+    double committed(const std::vector<std::size_t>& ends)
+    {
+        const auto started = Clock::now();
+        std::size_t at = 0;
+        for (std::size_t end : ends) {
+            const bool unit = at > 0;
+            if (unit)
+                sqlite3_exec(m_conn->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            for (; at < end && at < m_statements.size(); ++at) {
+                long long sink = 0;
+                while (sqlite3_step(m_statements[at]) == SQLITE_ROW)
+                    sink += sqlite3_column_count(m_statements[at]);
+                sqlite3_reset(m_statements[at]);
+                benchmark::DoNotOptimize(sink);
+            }
+            if (unit && sqlite3_exec(m_conn->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+                std::abort();
+        }
+        return Ms(Clock::now() - started);
+    }
+
 private:
     std::unique_ptr<ServiceConnection> m_conn;
     std::vector<sqlite3_stmt*> m_statements;
@@ -1310,8 +1335,10 @@ void UseProgramClient(const Company& c)
 // accounts read in the batch's three reads and invoiced several to a unit, through the
 // program's own client and functions (its documents and mails apart), beside SQLite's own
 // time for the same statements (the stamp's and the guards' reads with literal numbers,
-// in one transaction rolled back). Each run's stamps and counter are taken back after it,
-// outside the time.
+// each prepared beforehand). sqlite_ms runs them as the batch's units, each committed with
+// its sync as the batch's durability asks of any program; sqlite_uncommitted_ms in one
+// transaction rolled back (the figure before, without the commits). Each run's stamps and
+// counter are taken back after it, outside the time.
 void MonthBatch(benchmark::State& state)
 {
     const Company& c = CompanyOf(static_cast<int>(state.range(0)));
@@ -1364,8 +1391,14 @@ void MonthBatch(benchmark::State& state)
     for (const BatchAccount& a : listed)
         invoicesTrips += a.known ? a.tripsToStamp : 0;
 
-    std::vector<double> whole, reads, own;
+    std::vector<double> whole, reads, own, uncommitted;
+    // Where each unit's statements end among SQLite's own, as the first run cut them.
+    std::vector<std::size_t> ends;
     int invoices = 0, units = 0;
+    const auto takeBack = [&] {
+        return client.get(undo) == "OK||" + std::to_string(invoicesTrips)
+            && client.get(counterBack).starts_with("OK||");
+    };
     for (auto _ : state) {
         const auto started = Clock::now();
         const QList<BatchAccount> accounts = ReadBatchAccounts(july, &error);
@@ -1377,6 +1410,7 @@ void MonthBatch(benchmark::State& state)
             return;
         }
         invoices = units = 0;
+        const bool cutting = ends.empty();
         for (int at = 0; at < accounts.size();) {
             const BatchUnit unit = WriteBatchUnit(accounts, at, july);
             if (unit.outcome != WriteUnit::Outcome::Done) {
@@ -1384,19 +1418,32 @@ void MonthBatch(benchmark::State& state)
                 return;
             }
             ++units;
-            invoices += int(std::count_if(
+            const int made = int(std::count_if(
                 unit.numbers.begin(), unit.numbers.end(), [](InvoiceNumber n) { return n > 0; }));
+            invoices += made;
             at += unit.count;
+            if (cutting)
+                ends.push_back((ends.empty() ? 3 : ends.back()) + 5 * std::size_t(made));
+        }
+        if (cutting)
+            ends.insert(ends.begin(), 3);
+        if (ends.back() != statements.size()) {
+            state.SkipWithError("the units' statements are not SQLite's own");
+            return;
         }
         whole.push_back(Ms(Clock::now() - started));
         reads.push_back(Ms(read - started));
         state.PauseTiming();
-        if (client.get(undo) != "OK||" + std::to_string(invoicesTrips)
-            || !client.get(counterBack).starts_with("OK||")) {
+        if (!takeBack()) {
             state.SkipWithError("the batch's stamps could not be taken back");
             return;
         }
-        own.push_back(sqliteRun());
+        uncommitted.push_back(sqliteRun());
+        own.push_back(sqliteRun.committed(ends));
+        if (!takeBack()) {
+            state.SkipWithError("SQLite's own stamps could not be taken back");
+            return;
+        }
         state.ResumeTiming();
     }
     state.counters["accounts"] = double(listed.size());
@@ -1406,6 +1453,8 @@ void MonthBatch(benchmark::State& state)
     state.counters["reads_ms"] = Median(reads);
     state.counters["batch_ms"] = Median(whole);
     state.counters["sqlite_ms"] = Median(own);
+    state.counters["sqlite_uncommitted_ms"] = Median(uncommitted);
+    state.counters["ratio"] = Median(whole) / Median(own);
     state.counters["goal_ms"] = 10000;
     state.counters["holds"] = Median(whole) <= 10000 ? 1 : 0;
 }

@@ -207,8 +207,11 @@ void ConfigureSqliteForService()
     // A request's savepoint keeps the pages it changes in a journal of its own (for its
     // rollback alone, never read after a crash): past 64 KiB, SQLite's default, it went to
     // a temporary file, a write call per page (a unit of 48 invoices wrote some 5 MB so).
-    // Held in memory up to the size of a few such units.
-    sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 32 << 20);
+    // Held in memory up to the size of a few such units. SQLite takes the journal's memory
+    // in pieces of this size: kept under the allocator's mapping threshold (servicemain) a
+    // piece is the heap's, reused by the next request; at 32 MB each request mapped a piece
+    // of its own and faulted its pages in afresh (a seventh of a unit's time).
+    sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 16 << 20);
 }
 
 bool CreatePrivateFile(const std::string& path)

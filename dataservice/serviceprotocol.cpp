@@ -683,6 +683,14 @@ bool SubstituteValues(std::string_view sql, int current, const std::vector<std::
     out.reserve(sql.size());
     char closing = 0; // of the literal or name the scan is in
     for (std::size_t i = 0; i < sql.size();) {
+        // What lies before the next character that may matter goes across whole.
+        const std::size_t next = closing ? sql.find(closing, i) : sql.find_first_of("'\"#[-/{", i);
+        if (next != i) {
+            const std::size_t end = next == std::string_view::npos ? sql.size() : next;
+            out.append(sql.substr(i, end - i));
+            i = end;
+            continue;
+        }
         const char c = sql[i];
         if (closing) {
             out += sql[i++];

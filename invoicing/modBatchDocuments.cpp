@@ -43,6 +43,29 @@ QueryResult RowsOf(const QueryResult& read, const QList<int>& rows, int from, in
     return part;
 }
 
+// What each invoice's staged trips still owe, the Balance Due it prints, in cents: the same
+// statement the single run reads its staging with, run on the unit's own connection while it
+// is open (opened again for each invoice, its schema read each time, it took most of the
+// window's thread's share of the documents).
+QHash<qint64, qint64> StagedBalancesDue(SqliteDb& db, const QList<BatchInvoiceMade>& invoices)
+{
+    QHash<qint64, qint64> due;
+    SqliteStatement read(db.handle(), "SELECT AmtOutstanding FROM Invoices WHERE InvoiceNum = ?1");
+    if (!read.isValid())
+        return due;
+    for (const BatchInvoiceMade& m : invoices) {
+        if (m.number <= 0)
+            continue;
+        read.bind(1, qint64(m.number));
+        qint64 cents = 0;
+        while (read.step() == SQLITE_ROW)
+            cents += money::Cents(vb::Val(read.text(0)));
+        read.reset();
+        due.insert(qint64(m.number), cents);
+    }
+    return due;
+}
+
 // The rows of invoices first to last, the numbers halved until each read fits in one reply
 // (an invoice alone fits as the single run's read of it does).
 bool ReadDocumentRows(InvoiceNumber first, InvoiceNumber last, const DateRange& range,
@@ -209,6 +232,7 @@ QString BatchDocuments::start(const QList<BatchInvoiceMade>& invoices)
             accountRows << r;
         }
     }
+    QHash<qint64, qint64> balancesDue;
     auto unit = std::make_shared<Unit>();
     unit->staging = m_shared->folder.filePath(QStringLiteral("unit%1.db").arg(++m_shared->units));
     try {
@@ -224,6 +248,7 @@ QString BatchDocuments::start(const QList<BatchInvoiceMade>& invoices)
         AppendAccountRows(accounts, db);
         if (!db.exec("COMMIT"))
             throw VbError(kStagingSqlError, db.errorText());
+        balancesDue = StagedBalancesDue(db, invoices);
     } catch (const VbError& e) {
         QFile::remove(unit->staging);
         return QStringLiteral("The trips could not be copied for the documents: ")
@@ -256,6 +281,8 @@ QString BatchDocuments::start(const QList<BatchInvoiceMade>& invoices)
         values.format = result.format;
         values.dueText = m_dueText;
         values.cardText = m.cardText;
+        if (const auto due = balancesDue.constFind(qint64(m.number)); due != balancesDue.cend())
+            values.balanceDueCents = *due;
         item->job = InvoiceRenderJobOf(values,
             programfolder::Path(InvoiceTemplateName(values.kind, m.accountId)),
             InvoiceDocumentPath(m.number), unit->staging);

@@ -12,6 +12,7 @@
 #include "vbruntime.h"
 #include "writeunit.h"
 
+#include <QStringBuilder>
 #include <QStringList>
 #include <cmath>
 #include <optional>
@@ -41,15 +42,17 @@ QString Int(qint64 value)
 
 QString RangeCondition(const DateRange& range)
 {
-    return QStringLiteral(" AND ") + DateInRange(range);
+    return QStringLiteral(" AND ") % DateInRange(range);
 }
 
 } // namespace
 
+// The month's batch builds these for each of some thousand invoices: each text is put
+// together in one piece (%), not a new string for every part.
 QString DateInRange(const DateRange& range)
 {
-    return QStringLiteral("Date >= ") + Int(range.from) + QStringLiteral(" AND Date <= ")
-        + Int(range.to);
+    return QStringLiteral("Date >= ") % Int(range.from) % QStringLiteral(" AND Date <= ")
+        % Int(range.to);
 }
 
 QString StampableTripCondition()
@@ -76,8 +79,8 @@ int InvoiceDateNumber()
 // The trips a stamp of the account's range takes: open and not fully paid.
 QString StampCondition(const QString& accountId, const DateRange& range)
 {
-    return QStringLiteral(" WHERE AccountID = ") + SqlText(accountId) + RangeCondition(range)
-        + QStringLiteral(" AND ") + StampableTripCondition();
+    return QStringLiteral(" WHERE AccountID = ") % SqlText(accountId) % RangeCondition(range)
+        % QStringLiteral(" AND ") % StampableTripCondition();
 }
 
 QString InvoiceStampSQL(const QString& invoiceNumSql, const QString& accountId,
@@ -85,13 +88,13 @@ QString InvoiceStampSQL(const QString& invoiceNumSql, const QString& accountId,
 {
     // One number is one account's: a number another account's trip carries is refused in
     // the same statement, so two stations never stamp it on two accounts.
-    return QStringLiteral("UPDATE Invoices SET InvoiceNum = ") + invoiceNumSql
-        + QStringLiteral(", OrderStatus = ") + SqlText(orderStatus)
-        + QStringLiteral(", UserDefinedAmount2 = ") + Int(invoiceDate)
-        + StampCondition(accountId, range)
-        + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Invoices O WHERE O.InvoiceNum = ")
-        + invoiceNumSql + QStringLiteral(" AND O.AccountID <> ") + SqlText(accountId)
-        + QLatin1Char(')');
+    return QStringLiteral("UPDATE Invoices SET InvoiceNum = ") % invoiceNumSql
+        % QStringLiteral(", OrderStatus = ") % SqlText(orderStatus)
+        % QStringLiteral(", UserDefinedAmount2 = ") % Int(invoiceDate)
+        % StampCondition(accountId, range)
+        % QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Invoices O WHERE O.InvoiceNum = ")
+        % invoiceNumSql % QStringLiteral(" AND O.AccountID <> ") % SqlText(accountId)
+        % QLatin1Char(')');
 }
 
 QString InvoiceStampSQL(InvoiceNumber invoiceNum, const QString& accountId, const DateRange& range,

@@ -47,24 +47,36 @@ struct Escape {
 };
 
 // The table's replacements in one pass: no escape put in holds a character that a later
-// replacement would touch, so this equals replacing one character after the other.
+// replacement would touch, so this equals replacing one character after the other. The runs
+// between two escaped characters go across whole (a statement has few), and a text with none
+// is given back as it is.
 template <size_t N> QString EscapeWith(const QString& text, const Escape (&set)[N])
 {
+    const auto escapeOf = [&](char16_t ch) -> const char* {
+        if (ch < 0x80)
+            for (const Escape& e : set)
+                if (ch == char16_t(e.ch))
+                    return e.escape;
+        return nullptr;
+    };
+    const auto* const begin = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* const end = begin + text.size();
+    const char16_t* at = begin;
+    while (at < end && !escapeOf(*at))
+        ++at;
+    if (at == end)
+        return text;
     QString out;
     out.reserve(text.size() + text.size() / 8);
-    for (QChar ch : text) {
-        const char* escape = nullptr;
-        for (const Escape& e : set) {
-            if (ch == QLatin1Char(e.ch)) {
-                escape = e.escape;
-                break;
-            }
-        }
-        if (escape)
+    const char16_t* run = begin;
+    for (; at < end; ++at) {
+        if (const char* escape = escapeOf(*at)) {
+            out.append(QStringView(run, at));
             out.append(QLatin1String(escape));
-        else
-            out.append(ch);
+            run = at + 1;
+        }
     }
+    out.append(QStringView(run, end));
     return out;
 }
 

@@ -11,7 +11,15 @@ QString SqlEscape(const QString& text)
 
 QString SqlText(const QString& text)
 {
-    return QLatin1Char('\'') + SqlEscape(text) + QLatin1Char('\'');
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QLatin1Char('\'');
+    if (text.contains(QLatin1Char('\'')))
+        out += SqlEscape(text);
+    else
+        out += text;
+    out += QLatin1Char('\'');
+    return out;
 }
 
 QString SqlDate(const QDate& date)

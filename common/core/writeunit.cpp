@@ -139,12 +139,25 @@ WriteUnit::Outcome WriteUnit::send(const QString& action)
     m_error.clear();
     QString pairs = QStringLiteral("uid=") + m_id;
     if (action == QLatin1String("UNI")) {
-        pairs += QStringLiteral("&n=") + QString::number(m_statements.size());
+        // A unit of a batch is some hundred statements: one text grown once.
+        qsizetype length = pairs.size() + 16;
+        for (const Statement& s : m_statements)
+            length += s.sql.size() + s.sql.size() / 16 + 24;
+        pairs.reserve(length);
+        pairs += QLatin1String("&n=");
+        pairs += QString::number(m_statements.size());
         for (int k = 1; k <= m_statements.size(); ++k) {
             const Statement& s = m_statements[k - 1];
-            pairs += QStringLiteral("&s%1=").arg(k) + EncodeSQLForUrl(s.sql);
-            if (s.rows >= 0)
-                pairs += QStringLiteral("&g%1=%2").arg(k).arg(s.rows);
+            pairs += QLatin1String("&s");
+            pairs += QString::number(k);
+            pairs += QLatin1Char('=');
+            pairs += EncodeSQLForUrl(s.sql);
+            if (s.rows >= 0) {
+                pairs += QLatin1String("&g");
+                pairs += QString::number(k);
+                pairs += QLatin1Char('=');
+                pairs += QString::number(s.rows);
+            }
         }
     }
     static const QLatin1String kOk("OK||");

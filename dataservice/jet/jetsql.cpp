@@ -64,26 +64,57 @@ bool WordChar(unsigned char c)
 
 constexpr const char* kStopped = "stopped";
 
+// A quoted text from its opening quote at i: its characters (doubled quotes undone) added to
+// out, and the place after its closing quote; npos when it is not closed.
+std::size_t QuotedEnd(std::string_view s, std::size_t i, std::string& out)
+{
+    const char q = s[i];
+    for (++i;;) {
+        const std::size_t end = s.find(q, i);
+        if (end == std::string_view::npos)
+            return end;
+        out.append(s.substr(i, end - i));
+        i = end + 1;
+        if (i < s.size() && s[i] == q) {
+            out += q;
+            ++i;
+            continue;
+        }
+        return i;
+    }
+}
+
+// The end of a number from i: digits and points, then an exponent when digits follow it;
+// points counts its points (more than one is no number).
+std::size_t NumberEnd(std::string_view s, std::size_t i, int& points)
+{
+    points = 0;
+    while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.'))
+        points += s[i++] == '.';
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+            ++j;
+        if (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) {
+            i = j;
+            while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+                ++i;
+        }
+    }
+    return i;
+}
+
 std::vector<Token> Tokenize(std::string_view s, const StopCheck& stop)
 {
     std::vector<Token> out;
     out.reserve(s.size() / 4 + 4);
     size_t i = 0;
-    auto quoted = [&](char q, const char* what) {
+    auto quoted = [&](const char* what) {
         std::string t;
-        for (++i;;) {
-            const size_t end = s.find(q, i);
-            if (end == std::string_view::npos)
-                throw Failure { std::string("Unterminated ") + what + " in the statement." };
-            t.append(s.substr(i, end - i));
-            i = end + 1;
-            if (i < s.size() && s[i] == q) {
-                t += q;
-                ++i;
-                continue;
-            }
-            return t;
-        }
+        i = QuotedEnd(s, i, t);
+        if (i == std::string_view::npos)
+            throw Failure { std::string("Unterminated ") + what + " in the statement." };
+        return t;
     };
     auto upTo = [&](char close, const char* what) {
         const size_t end = s.find(close, i + 1);
@@ -105,11 +136,9 @@ std::vector<Token> Tokenize(std::string_view s, const StopCheck& stop)
         } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
             const size_t end = s.find("*/", i + 2);
             i = end == std::string_view::npos ? s.size() : end + 2;
-        } else if (c == '\'') {
-            out.push_back({ Tok::Text, quoted('\'', "text literal"), {}, -1, false });
-        } else if (c == '"') {
+        } else if (c == '\'' || c == '"') {
             // Jet reads double quotes as text too.
-            out.push_back({ Tok::Text, quoted('"', "text literal"), {}, -1, false });
+            out.push_back({ Tok::Text, quoted("text literal"), {}, -1, false });
         } else if (c == '[') {
             out.push_back({ Tok::Name, upTo(']', "bracketed name"), {}, -1, false });
         } else if (c == '#') {
@@ -118,20 +147,10 @@ std::vector<Token> Tokenize(std::string_view s, const StopCheck& stop)
             || (c == '.' && i + 1 < s.size()
                 && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
             const size_t start = i;
-            while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.'))
-                ++i;
-            if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-                size_t j = i + 1;
-                if (j < s.size() && (s[j] == '+' || s[j] == '-'))
-                    ++j;
-                if (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) {
-                    i = j;
-                    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
-                        ++i;
-                }
-            }
+            int points = 0;
+            i = NumberEnd(s, i, points);
             std::string t(s.substr(start, i - start));
-            if (t.find('.') != t.rfind('.'))
+            if (points > 1)
                 throw Failure { "Malformed number " + t + " in the statement." };
             out.push_back({ Tok::Number, std::move(t), {}, -1, false });
         } else if (WordChar(c)) {
@@ -807,6 +826,116 @@ Translated TranslateTokens(
     }
 }
 
+// A literal of a statement as the shape's key leaves it out: its value (a text's own
+// characters, a number as written), whether it is a text, whether it stands after a BY.
+struct LiteralSeen {
+    std::string_view value;
+    bool text = false;
+    bool afterBy = false;
+};
+
+// The shape's key (what KeyOf makes of the statement's tokens: each token's kind, and its
+// text unless it is a literal) and the literals, in one pass that reads the text as Tokenize
+// does without making its tokens. False for a text Tokenize refuses and for one that holds a
+// byte the key or the marks use; the tokenizer's way then says why. unquoted holds the texts
+// whose doubled quotes were undone (the literals' values point into it or into sql).
+bool ScanShape(std::string_view s, std::string& key, std::vector<LiteralSeen>& literals,
+    std::string& unquoted)
+{
+    constexpr char kApart = '\x03';
+    const auto kind = [](Tok t) { return static_cast<char>('A' + static_cast<int>(t)); };
+    const auto marked = [](std::string_view t) {
+        return t.find_first_of("\x01\x02\x03") != std::string_view::npos;
+    };
+    key.reserve(s.size() + s.size() / 4 + 8);
+    bool by = false;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c <= ' ') {
+            ++i;
+        } else if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
+            const std::size_t nl = s.find('\n', i);
+            i = nl == std::string_view::npos ? s.size() : nl + 1;
+        } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+            const std::size_t end = s.find("*/", i + 2);
+            i = end == std::string_view::npos ? s.size() : end + 2;
+        } else if (c == '\'' || c == '"') {
+            const std::size_t end = s.find(char(c), i + 1);
+            if (end == std::string_view::npos)
+                return false;
+            std::string_view value = s.substr(i + 1, end - i - 1);
+            if (end + 1 < s.size() && s[end + 1] == char(c)) {
+                // Doubled quotes: the value is made without them, in room for every text
+                // of the statement (never more), so the values made before stay where they are.
+                if (unquoted.capacity() < s.size())
+                    unquoted.reserve(s.size());
+                const std::size_t from = unquoted.size();
+                i = QuotedEnd(s, i, unquoted);
+                if (i == std::string_view::npos)
+                    return false;
+                value = std::string_view(unquoted).substr(from);
+            } else {
+                i = end + 1;
+            }
+            if (marked(value))
+                return false;
+            key += kind(Tok::Text);
+            key += kApart;
+            literals.push_back({ value, true, by });
+        } else if (c == '[' || c == '#') {
+            const std::size_t end = s.find(c == '[' ? ']' : '#', i + 1);
+            if (end == std::string_view::npos)
+                return false;
+            const std::string_view text = s.substr(i + 1, end - i - 1);
+            if (marked(text))
+                return false;
+            key += kind(c == '[' ? Tok::Name : Tok::Date);
+            key += text;
+            key += kApart;
+            i = end + 1;
+        } else if (std::isdigit(c)
+            || (c == '.' && i + 1 < s.size()
+                && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+            const std::size_t start = i;
+            int points = 0;
+            i = NumberEnd(s, i, points);
+            if (points > 1)
+                return false;
+            key += kind(Tok::Number);
+            key += kApart;
+            literals.push_back({ s.substr(start, i - start), false, by });
+        } else if (WordChar(c)) {
+            const std::size_t start = i;
+            while (i < s.size() && WordChar(static_cast<unsigned char>(s[i])))
+                ++i;
+            const std::string_view word = s.substr(start, i - start);
+            key += kind(Tok::Word);
+            key += word;
+            key += kApart;
+            by = by
+                || (word.size() == 2 && (word[0] | 0x20) == 'b' && (word[1] | 0x20) == 'y');
+        } else {
+            std::size_t length = 1;
+            if (i + 1 < s.size()) {
+                const char d = s[i + 1];
+                if ((c == '<' && (d == '>' || d == '=')) || ((c == '>' || c == '!') && d == '='))
+                    length = 2;
+            }
+            if (length == 1
+                && std::string_view("(),;.+-*/\\&=<>?").find(char(c)) == std::string_view::npos)
+                return false;
+            key += kind(Tok::Op);
+            key += s.substr(i, length);
+            key += kApart;
+            i += length;
+        }
+    }
+    key += kind(Tok::End);
+    key += kApart;
+    return true;
+}
+
 // Statements that differ only in their text and number literals (a unit's stamp of each
 // account, its sums of each invoice) translate alike: the translator reads a literal by its
 // kind alone, so a shape's translation is kept with a slot at each literal. A shape gets
@@ -822,12 +951,33 @@ public:
 
     // The translation of tokens; apart (if given) its literals apart, when its shape has
     // slots.
+    // The translation of a statement whose shape has slots, from the slots alone: its key
+    // and literals read in one pass over the text (ScanShape), no token made. False when
+    // the shape is not known to have slots (or the pass cannot read the text as the
+    // tokenizer does): the caller tokenizes it and asks Get.
+    bool Known(std::string_view sql, Translated& out, Literals* apart)
+    {
+        std::string key, unquoted;
+        std::vector<LiteralSeen> literals;
+        if (!ScanShape(sql, key, literals, unquoted))
+            return false;
+        std::lock_guard lock(mutex_);
+        const auto it = index_.find(key);
+        if (it == index_.end() || it->second->second.state != State::Usable)
+            return false;
+        order_.splice(order_.begin(), order_, it->second);
+        const Shape& shape = it->second->second;
+        if (apart)
+            Apart(shape, literals, *apart);
+        out = { Fill(shape, literals), {} };
+        return true;
+    }
+
     Translated Get(std::vector<Token> tokens, const StopCheck& stop, Literals* apart = nullptr)
     {
         std::string key;
-        std::vector<const Token*> literals;
-        std::vector<char> afterBy;
-        if (!KeyOf(tokens, key, literals, afterBy))
+        std::vector<LiteralSeen> literals;
+        if (!KeyOf(tokens, key, literals))
             return TranslateTokens(std::move(tokens), stop);
         State state = State::New;
         {
@@ -837,7 +987,7 @@ public:
                 const Shape& shape = it->second->second;
                 if (shape.state == State::Usable) {
                     if (apart)
-                        Apart(shape, literals, afterBy, *apart);
+                        Apart(shape, literals, *apart);
                     return { Fill(shape, literals), {} };
                 }
                 state = shape.state;
@@ -899,35 +1049,32 @@ private:
 
     // The tokens with each literal's value left out, and the literals in order; false for a
     // text that holds a byte the key or the marks use.
-    static bool KeyOf(const std::vector<Token>& tokens, std::string& key,
-        std::vector<const Token*>& literals, std::vector<char>& afterBy)
+    static bool KeyOf(
+        const std::vector<Token>& tokens, std::string& key, std::vector<LiteralSeen>& literals)
     {
         bool by = false;
         for (const Token& t : tokens) {
             if (t.text.find_first_of("\x01\x02\x03") != std::string::npos)
                 return false;
             key += static_cast<char>('A' + static_cast<int>(t.kind));
-            if (t.kind == Tok::Text || t.kind == Tok::Number) {
-                literals.push_back(&t);
-                afterBy.push_back(by);
-            } else {
+            if (t.kind == Tok::Text || t.kind == Tok::Number)
+                literals.push_back({ t.text, t.kind == Tok::Text, by });
+            else
                 key += t.text;
-            }
             key += kApart;
             by = by || (t.kind == Tok::Word && t.lower == "by");
         }
         return true;
     }
 
-    static void Apart(const Shape& shape, const std::vector<const Token*>& literals,
-        const std::vector<char>& afterBy, Literals& apart)
+    static void Apart(const Shape& shape, const std::vector<LiteralSeen>& literals, Literals& apart)
     {
         apart.pieces = shape.pieces;
         apart.literals.clear();
         apart.literals.reserve(shape.slots.size());
         for (const std::size_t n : shape.slots)
-            apart.literals.push_back({ literals[n]->text, literals[n]->kind == Tok::Text,
-                afterBy[n] != 0 });
+            apart.literals.push_back(
+                { std::string(literals[n].value), literals[n].text, literals[n].afterBy });
     }
 
     // The slotted translation cut at its marks: a text literal's mark stands quoted as
@@ -965,15 +1112,32 @@ private:
         return true;
     }
 
-    static std::string Fill(const Shape& shape, const std::vector<const Token*>& literals)
+    static std::string Fill(const Shape& shape, const std::vector<LiteralSeen>& literals)
     {
-        std::string out = shape.pieces[0];
+        std::size_t length = 0;
+        for (const std::string& piece : shape.pieces)
+            length += piece.size();
+        for (const LiteralSeen& literal : literals)
+            length += literal.value.size() + 2;
+        std::string out;
+        out.reserve(length + length / 16);
+        out += shape.pieces[0];
         for (std::size_t k = 0; k < shape.slots.size(); ++k) {
-            const Token& literal = *literals[shape.slots[k]];
+            const LiteralSeen& literal = literals[shape.slots[k]];
             // A text mark quoted where a number stood (or the reverse) is another shape.
-            if (shape.texts[k] != (literal.kind == Tok::Text))
+            if (shape.texts[k] != literal.text)
                 return {};
-            out += shape.texts[k] ? QuoteText(literal.text) : literal.text;
+            if (shape.texts[k]) {
+                out += '\'';
+                for (const char c : literal.value) {
+                    if (c == '\'')
+                        out += '\'';
+                    out += c;
+                }
+                out += '\'';
+            } else {
+                out += literal.value;
+            }
             out += shape.pieces[k + 1];
         }
         return out;
@@ -989,6 +1153,8 @@ Translated TranslateByShape(std::string_view sql, const StopCheck& stop, Literal
     static ShapeCache shapes;
     if (sql.size() > ShapeCache::kLongest)
         return TranslateUncached(sql, stop);
+    if (Translated known; shapes.Known(sql, known, apart))
+        return known;
     std::vector<Token> tokens;
     try {
         tokens = Tokenize(sql, stop);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <QEventLoop>
 #include <atomic>
+#include <cstring>
 #include <curl/curl.h>
 #include <mutex>
 #include <thread>
@@ -74,6 +75,9 @@ struct Request {
     bool kept = false;
     // Why the request may not leave; empty when it may.
     QString refused;
+    // A long request to the data service: url is its scheme and host alone, and this its
+    // path and query as they go in the request line.
+    QByteArray target;
 };
 
 // The kept TLS connections to the data service and their sessions, shared by the requests'
@@ -114,6 +118,36 @@ bool IsLoopbackHost(QString host)
     return !address.isNull() && address.isLoopback();
 }
 
+// A unit of a batch goes as an address of some hundred kilobytes: curl parses it, puts it
+// together again and writes the request line, each by its own printf a byte at a time (more
+// of the station's time than building the unit). The data service's long addresses go as
+// the host and, apart, the request line's target, which curl writes as it is given; not
+// through a proxy, which would need the whole address there, and not where a redirect would
+// send the same target on.
+constexpr qsizetype kSplitTargetBytes = 4096;
+
+bool ProxyInEnvironment()
+{
+    for (const char* name : { "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
+             "ALL_PROXY" })
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    return false;
+}
+
+void SplitLongTarget(Request& request)
+{
+    const QByteArray& url = request.url;
+    if (url.size() < kSplitTargetBytes || url.contains('#') || ProxyInEnvironment())
+        return;
+    const qsizetype scheme = url.indexOf("://");
+    const qsizetype path = scheme < 0 ? -1 : url.indexOf('/', scheme + 3);
+    if (path < 0 || url.indexOf('?', scheme + 3) < path)
+        return;
+    request.target = url.mid(path);
+    request.url.truncate(path + 1);
+}
+
 // The rules of a request to the office's data service (the host of ServiceHost): plain
 // HTTP to loopback only, HTTPS to the public key pinned in DataServicePin. Other addresses
 // (the maker's pages, the gateways) are left as they are.
@@ -134,6 +168,7 @@ void ApplyServiceRules(const QString& address, Request& request)
     const QString host
         = colon > authority.lastIndexOf(QLatin1Char(']')) ? authority.left(colon) : authority;
     const bool loopback = IsLoopbackHost(host);
+    SplitLongTarget(request);
     const QByteArray pin = installation::Setting(QStringLiteral("DataServicePin")).trimmed().toLatin1();
     if (scheme == QLatin1String("http") && !loopback) {
         request.refused = QStringLiteral(
@@ -184,6 +219,8 @@ Response Perform(const Request& request)
         curl_easy_setopt(curl, CURLOPT_PINNEDPUBLICKEY, request.pin.constData());
     }
     curl_easy_setopt(curl, CURLOPT_URL, request.url.constData());
+    if (!request.target.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_REQUEST_TARGET, request.target.constData());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -194,7 +231,7 @@ Response Perform(const Request& request)
     } else {
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(request.totalMs));
         curl_easy_setopt(curl, CURLOPT_USERAGENT, request.userAgent.constData());
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.target.isEmpty() ? 1L : 0L);
         curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
         curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
@@ -259,11 +296,25 @@ Response Wait(const Request& request)
     return response;
 }
 
+// A table of the bytes that may stand in an address: a unit's address is some hundred
+// kilobytes, each byte looked up.
+struct AddressBytes {
+    bool may[256] = {};
+    constexpr AddressBytes()
+    {
+        for (int b = 'A'; b <= 'Z'; ++b)
+            may[b] = may[b + 'a' - 'A'] = true;
+        for (int b = '0'; b <= '9'; ++b)
+            may[b] = true;
+        for (const char* p = "-._~!$&'()*+,;=:@/?#%"; *p; ++p)
+            may[static_cast<unsigned char>(*p)] = true;
+    }
+};
+constexpr AddressBytes kAddressBytes;
+
 bool MayStandInAddress(unsigned char b)
 {
-    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9'))
-        return true;
-    return QByteArrayView("-._~!$&'()*+,;=:@/?#%").contains(char(b));
+    return kAddressBytes.may[b];
 }
 
 } // namespace
@@ -287,17 +338,24 @@ QByteArray TransportAddress(const QString& address, AddressText text)
     from = from < 0 ? 0 : from + 3;
     while (from < bytes.size() && !QByteArrayView("/?#").contains(bytes[from]))
         ++from;
-    QByteArray out = bytes.left(from);
-    out.reserve(bytes.size() + bytes.size() / 4);
+    const auto* const data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    qsizetype escaped = 0;
+    for (qsizetype i = from; i < bytes.size(); ++i)
+        escaped += !MayStandInAddress(data[i]);
+    if (escaped == 0)
+        return bytes;
+    QByteArray out(bytes.size() + 2 * escaped, Qt::Uninitialized);
+    std::memcpy(out.data(), data, std::size_t(from));
+    char* to = out.data() + from;
     static const char kHex[] = "0123456789ABCDEF";
     for (qsizetype i = from; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
+        const unsigned char b = data[i];
         if (MayStandInAddress(b)) {
-            out.append(char(b));
+            *to++ = char(b);
         } else {
-            out.append('%');
-            out.append(kHex[b >> 4]);
-            out.append(kHex[b & 15]);
+            *to++ = '%';
+            *to++ = kHex[b >> 4];
+            *to++ = kHex[b & 15];
         }
     }
     return out;

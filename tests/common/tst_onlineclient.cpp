@@ -173,6 +173,13 @@ private Q_SLOTS:
                                              << "a\x7f"
                                              << "a\x7f"
                                              << "a%7F";
+        QTest::newRow("empty") << "" << "" << "" << "";
+        QTest::newRow("escapes first, last and side by side")
+            << "&#/x+&&" << "%26%23/x+%26%26" << "%26%23%2Fx%2B%26%26" << "%26%23%2Fx%2B%26%26";
+        QTest::newRow("a letter whose low byte is an escaped one") << QString(QChar(0x0126)) + "&"
+                                                                   << QString(QChar(0x0126)) + "%26"
+                                                                   << QString(QChar(0x0126)) + "%26"
+                                                                   << QString(QChar(0x0126)) + "%26";
     }
     void escapingSets()
     {
@@ -195,6 +202,8 @@ private Q_SLOTS:
                               << QByteArray("http://h/p?a=1&b='x'(2)*,;:@/?%41");
         QTest::newRow("Windows-1252 bytes") << "http://h/p?q=é€\n"
                                             << QByteArray("http://h/p?q=%E9%80%0A");
+        QTest::newRow("nothing to escape") << "http://h/p?q=SELECT%20'a'" << QByteArray("http://h/p?q=SELECT%20'a'");
+        QTest::newRow("escaped at the end") << "http://h/p?q=a\"" << QByteArray("http://h/p?q=a%22");
         QTest::newRow("IPv6 host")
             << "http://[::1]:8080/p?q=[1]" << QByteArray("http://[::1]:8080/p?q=%5B1%5D");
     }
@@ -222,6 +231,25 @@ private Q_SLOTS:
         QCOMPARE(
             GetUrlText("http://" + server->host() + "/x", &status), QString("<html>gone</html>"));
         QCOMPARE(status, 404);
+    }
+
+    // A long request (a unit of a batch) goes whole, byte for byte the address's own, as a
+    // short one does.
+    void addressWholeOnTheWire_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("short") << 100;
+        QTest::newRow("some hundred kilobytes") << 300000;
+    }
+    void addressWholeOnTheWire()
+    {
+        QFETCH(int, length);
+        const QString statement = "UPDATE T SET a = 'x" + QString(length, QLatin1Char('y')) + " é&'";
+        ExecuteOnlineSQL(kId, statement);
+        QCOMPARE(server->targets.size(), 1);
+        const QByteArray address = httpclient::TransportAddress(
+            OnlineRequestAddress(kId, "EXE", EncodeSQLForUrl(statement)), httpclient::AddressText::Utf8);
+        QCOMPARE(server->targets.first(), address.mid(address.indexOf('/', address.indexOf("://") + 3)));
     }
 
     void redirectFollowed()

@@ -340,6 +340,32 @@ private Q_SLOTS:
         const QString filter = QStringLiteral("SELECT a FROM T WHERE b = 'x%1' AND c = %1");
         QTest::newRow("another literal")
             << filter << QStringLiteral("SELECT a FROM T WHERE b = \"it's\" AND c = 7.5") << true;
+        QTest::newRow("blanks and comments between its tokens")
+            << filter
+            << QStringLiteral("SELECT a\tFROM T -- a note 'x' 1\r\nWHERE /* b = 1 */ b = 'y'  AND c=2")
+            << true;
+        QTest::newRow("quotes doubled, a number's exponent")
+            << filter << QStringLiteral("SELECT a FROM T WHERE b = 'it''s ''' AND c = 1.5e-3") << true;
+        QTest::newRow("a number without its whole part")
+            << filter << QStringLiteral("SELECT a FROM T WHERE b = \"\" AND c = .5") << true;
+        QTest::newRow("a number with two points")
+            << filter << QStringLiteral("SELECT a FROM T WHERE b = 'x' AND c = 1.2.3") << false;
+        QTest::newRow("a text not ended")
+            << filter << QStringLiteral("SELECT a FROM T WHERE b = 'x AND c = 1") << false;
+        QTest::newRow("a word's case")
+            << filter << QStringLiteral("SELECT a FROM T where b = 'x' AND c = 1") << false;
+        QTest::newRow("a literal after BY")
+            << QStringLiteral("SELECT a, b FROM T WHERE c = %1 ORDER BY 2")
+            << QStringLiteral("SELECT a, b FROM T WHERE c = 8 ORDER BY 2") << true;
+        QTest::newRow("an operator of two characters")
+            << QStringLiteral("SELECT a FROM T WHERE b <= '%1' AND c <> %1")
+            << QStringLiteral("SELECT a FROM T WHERE b < = 'x' AND c < > 1") << false;
+        QTest::newRow("an operator of two characters, a sign after")
+            << QStringLiteral("SELECT a FROM T WHERE b <= '%1' AND c <> %1")
+            << QStringLiteral("SELECT a FROM T WHERE b<='x' AND c<>-1") << false;
+        QTest::newRow("an operator of two characters, as written")
+            << QStringLiteral("SELECT a FROM T WHERE b <= '%1' AND c <> %1")
+            << QStringLiteral("SELECT a FROM T WHERE b<='x' AND c<>1") << true;
         QTest::newRow("another name")
             << filter << QStringLiteral("SELECT a FROM T WHERE [b c] = 'x' AND c = 1") << false;
         QTest::newRow("another operator")

@@ -445,6 +445,9 @@ private Q_SLOTS:
                    "DELETE FROM AirlineMaster /* the customer's */ WHERE Airline <> '{{1}}' "
                    "AND Airline <> {{1}}" }
             << "OK||1,0||Old||";
+        QTest::newRow("a lone brace, minus and slash; marks in a name")
+            << QStringList { "SELECT 7 AS v", "SELECT 8/2-{{1}} & '{' & [a{{1}}] FROM (SELECT 1 AS [a{{1}}])" }
+            << "OK||1,1||7||-3{1";
         QTest::newRow("a later statement named")
             << QStringList { "SELECT {{2}} AS v", "SELECT 1" }
             << "ERROR||statement 1: {{2}} names no earlier statement";

@@ -779,7 +779,8 @@ private Q_SLOTS:
     }
 
     // A batch's document is the one the single run makes for the same invoice: the same
-    // rows, balances, credit line, due date and card.
+    // rows, balances (a trip part paid: the Balance Due is not the charges), credit line,
+    // due date and card.
     void aBatchDocumentIsTheSingleRunsDocument()
     {
         AddAccount("SAMEA", 0, "0");
@@ -787,6 +788,7 @@ private Q_SLOTS:
         for (const char* account : { "SAMEA", "SAMEB" }) {
             AddTrip(account, { .date = 20270602, .amount = 120 });
             AddTrip(account, { .date = 20270603, .amount = 35.5 });
+            AddTrip(account, { .date = 20270604, .amount = 50, .paid = 20, .paidYN = "PART" });
             AddTrip(account, { .date = 20270405, .amount = 18, .invoice = 1800 });
         }
         InvoiceBatchInput input;

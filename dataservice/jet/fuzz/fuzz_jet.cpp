@@ -51,6 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const jet::Translated t = jet::TranslateUncached(text);
+    // The third sighting of a shape is filled from one pass over the text, not from its
+    // tokens: the same statement, or the same refusal.
+    jet::Literals literals;
+    jet::Translated shaped;
+    for (int k = 0; k < 3; ++k)
+        shaped = jet::Translate(text, {}, literals);
+    if (shaped.sql != t.sql || shaped.error != t.error)
+        __builtin_trap();
     if (!t.ok())
         return 0;
     sqlite3_stmt* st = nullptr;
