@@ -280,7 +280,8 @@ int CompareTextNow(std::string_view a, std::string_view b)
 }
 
 // The peer's statement on an in-memory table of the same texts: the column under JETTEXT
-// (as the service keeps it, or with the comparison before), or under SQLite's NOCASE.
+// (as the service keeps it, or with the comparison before), under SQLite's NOCASE, or under
+// BINARY (SQLite's own byte comparison, no collation called: the walk of the rows alone).
 void Scan(benchmark::State& state, const std::string& kind, const std::string& collation)
 {
     sqlite3* db = nullptr;
@@ -288,7 +289,8 @@ void Scan(benchmark::State& state, const std::string& kind, const std::string& c
     jet::RegisterExtensions(db);
     if (collation == "before")
         sqlite3_create_collation_v2(db, "JETTEXT", SQLITE_UTF8, nullptr, before::Collation, nullptr);
-    const std::string declared = collation == "NOCASE" ? "NOCASE" : "JETTEXT";
+    const std::string declared
+        = collation == "NOCASE" || collation == "BINARY" ? collation : std::string("JETTEXT");
     sqlite3_exec(db, ("CREATE TABLE T (Name TEXT COLLATE " + declared + ")").c_str(), nullptr,
         nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
@@ -366,6 +368,7 @@ BENCHMARK_CAPTURE(Comparisons, accented, NoCase, "accented")->Name("NoCase/accen
 BENCHMARK_CAPTURE(Scan, airlines, "airlines", "JETTEXT")->Name("ScanJetText/airlines");
 BENCHMARK_CAPTURE(Scan, airlines, "airlines", "before")->Name("ScanJetTextBefore/airlines");
 BENCHMARK_CAPTURE(Scan, airlines, "airlines", "NOCASE")->Name("ScanNoCase/airlines");
+BENCHMARK_CAPTURE(Scan, airlines, "airlines", "BINARY")->Name("ScanBinary/airlines");
 BENCHMARK_CAPTURE(Scan, names, "names", "JETTEXT")->Name("ScanJetText/names");
 BENCHMARK_CAPTURE(Scan, names, "names", "before")->Name("ScanJetTextBefore/names");
 BENCHMARK_CAPTURE(Scan, names, "names", "NOCASE")->Name("ScanNoCase/names");

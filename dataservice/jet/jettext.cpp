@@ -124,24 +124,41 @@ inline bool Continuation(std::string_view s, size_t i)
     return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
 }
 
-// Where a and b first differ, counted in bytes, 8 at a time.
+// The place of the first byte that differs between two words of eight loaded from memory.
+inline size_t FirstDifference(uint64_t wa, uint64_t wb)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return size_t(std::countr_zero(wa ^ wb) / 8);
+    else
+        return size_t(std::countl_zero(wa ^ wb) / 8);
+}
+
+inline uint64_t Word(std::string_view s, size_t at)
+{
+    uint64_t w;
+    std::memcpy(&w, s.data() + at, 8);
+    return w;
+}
+
+// Where a and b first differ, counted in bytes, 8 at a time; the last word overlaps the one
+// before it rather than a byte at a time (its first bytes are known equal).
 inline size_t EqualPrefix(std::string_view a, std::string_view b)
 {
     const size_t n = std::min(a.size(), b.size());
-    size_t k = 0;
-    for (; k + 8 <= n; k += 8) {
-        uint64_t wa, wb;
-        std::memcpy(&wa, a.data() + k, 8);
-        std::memcpy(&wb, b.data() + k, 8);
-        if (wa != wb) {
-            if constexpr (std::endian::native == std::endian::little)
-                return k + size_t(std::countr_zero(wa ^ wb) / 8);
-            break;
-        }
+    if (n < 8) {
+        size_t k = 0;
+        while (k < n && a[k] == b[k])
+            ++k;
+        return k;
     }
-    while (k < n && a[k] == b[k])
-        ++k;
-    return k;
+    for (size_t k = 0;; k += 8) {
+        const size_t at = std::min(k, n - 8);
+        const uint64_t wa = Word(a, at), wb = Word(b, at);
+        if (wa != wb)
+            return at + FirstDifference(wa, wb);
+        if (at == n - 8)
+            return n;
+    }
 }
 
 void Append(std::string& out, uint32_t cp)
@@ -341,29 +358,43 @@ private:
 int CompareText(std::string_view a, std::string_view b)
 {
     // The bytes both share order alike; the comparison begins at the character the first
-    // difference falls in. Back from the difference to a byte that begins a character in
-    // both (the start of both, at worst): before it the bytes are the same, so both have
-    // read the same characters up to it.
+    // difference falls in.
     size_t at = EqualPrefix(a, b);
-    if (at == a.size() && at == b.size())
+    const size_t n = std::min(a.size(), b.size());
+    if (at < n) {
+        // Most often two ASCII characters that are not the same letter: their keys decide.
+        const auto ca = static_cast<unsigned char>(a[at]), cb = static_cast<unsigned char>(b[at]);
+        if ((ca | cb) < 0x80 && kAsciiKeys[ca] != kAsciiKeys[cb])
+            return kAsciiKeys[ca] < kAsciiKeys[cb] ? -1 : 1;
+    } else if (a.size() == b.size()) {
         return 0;
+    }
+    // Back from the difference to a byte that begins a character in both (the start of both,
+    // at worst): before it the bytes are the same, so both have read the same characters up
+    // to it.
     if (at > 0 && (Continuation(a, at) || Continuation(b, at))) {
         do
             --at;
         while (at > 0 && Continuation(a, at));
     }
-    size_t i = at, j = at;
-    // Eight ASCII characters at a time while they differ in case only: two ASCII keys are
-    // equal exactly when the characters are, A-Z read as a-z.
-    while (i + 8 <= a.size() && i + 8 <= b.size()) {
-        uint64_t wa, wb;
-        std::memcpy(&wa, a.data() + i, 8);
-        std::memcpy(&wb, b.data() + i, 8);
-        if (((wa | wb) & kHighBits) != 0 || AsciiLower(wa) != AsciiLower(wb))
+    // Eight ASCII characters at a time, the last eight of the shorter text overlapping the
+    // ones before: two ASCII keys are equal exactly when the characters are, A-Z read as a-z,
+    // so the first byte that differs so read decides.
+    size_t i = at;
+    while (i < n && n >= 8) {
+        const size_t w = std::min(i, n - 8);
+        const uint64_t wa = Word(a, w), wb = Word(b, w);
+        if (((wa | wb) & kHighBits) != 0)
             break;
-        i += 8;
+        if (const uint64_t la = AsciiLower(wa), lb = AsciiLower(wb); la != lb) {
+            const size_t k = w + FirstDifference(la, lb);
+            const uint32_t ka = kAsciiKeys[static_cast<unsigned char>(a[k])];
+            const uint32_t kb = kAsciiKeys[static_cast<unsigned char>(b[k])];
+            return ka < kb ? -1 : 1;
+        }
+        i = w + 8;
     }
-    j = i;
+    size_t j = i;
     while (i < a.size() && j < b.size()) {
         const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[j]);
         if ((ca | cb) < 0x80) {

@@ -4,6 +4,7 @@
 #include "testenv.h"
 
 #include <algorithm>
+#include <cctype>
 #include <random>
 #include <string>
 #include <vector>
@@ -310,6 +311,16 @@ private Q_SLOTS:
         row("eight ASCII, then a letter past ASCII", "ABCDEFGH\xC3\xA9", "abcdefgh\xC3\x89", 0);
         row("eight bytes equal, the ninth inside a character",
             "12345678\xC3\xA8", "12345678\xC3\xA9", -1);
+        row("nine bytes, the last word overlapping", "Airline 0", "Airline 1", -1);
+        row("thirteen bytes, case in the overlap", "AIRLINE 05000", "airline 05000", 0);
+        row("case in the overlap, then a digit", "AIRLINE 05000", "airline 05001", -1);
+        row("case first, a digit in the overlap", "Smith, Jo Ann 123", "smith, jo ann 5000", -1);
+        row("the shorter text's last word", "smith, jo ann", "SMITH, JO ANNE", -1);
+        row("an accent before the overlapping word", "\xC3\xA9" "abcdefgH1", "\xC3\xA9" "abcdefgh2", -1);
+        row("an accent inside the overlapping word", "abcdefgh\xC3\xA9Z", "ABCDEFGH\xC3\x89z", 0);
+        row("seven bytes, case then a digit", "ABCDEF1", "abcdef2", -1);
+        row("a letter against a digit past case", "AbCdEfGhIj", "aBcDeFgH1j", 1);
+        row("a stray continuation byte past eight", "12345678x", "12345678x\x80", -1);
     }
     void collationOfTrickyPairs()
     {
@@ -359,9 +370,19 @@ private Q_SLOTS:
                 s += kPieces[random() % std::size(kPieces)];
             return s;
         };
-        for (int round = 0; round < 20000; ++round) {
+        // Then the same with letters of both in random case: the prefix no longer the same
+        // bytes, the case read eight bytes at a time.
+        const auto recased = [&](std::string s) {
+            for (char& c : s)
+                if (std::isalpha(static_cast<unsigned char>(c)) && random() % 2)
+                    c = char(c ^ 0x20);
+            return s;
+        };
+        for (int round = 0; round < 40000; ++round) {
             const std::string prefix = text(12);
-            const std::string a = prefix + text(4), b = prefix + text(4);
+            std::string a = prefix + text(4), b = prefix + text(4);
+            if (round >= 20000)
+                a = recased(a), b = recased(b);
             const int got = jet::CompareText(a, b), want = byCharacters(a, b);
             if ((got > 0) - (got < 0) != want)
                 QFAIL(qPrintable(QString("%1 against %2: %3, characters %4")

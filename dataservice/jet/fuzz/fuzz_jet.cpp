@@ -1,9 +1,14 @@
 // libFuzzer target: any text through the translator, and what it accepts through SQLite
-// with the Jet functions and collation, on a small in-memory schema.
+// with the Jet functions and collation, on a small in-memory schema; and the text's two
+// parts through the collation's comparison, each in a buffer of its own length, so that a
+// word read past a text's end is caught.
 #include "jetsql.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -45,11 +50,28 @@ sqlite3* Database()
     return db;
 }
 
+// The two orders of a pair are opposite, and a text equals itself.
+void CheckComparison(std::string_view text)
+{
+    if (text.empty())
+        return;
+    const size_t cut = static_cast<unsigned char>(text[0]) % text.size();
+    const std::string_view first = text.substr(1, cut), second = text.substr(1 + cut);
+    const auto own = std::make_unique<char[]>(first.size());
+    std::memcpy(own.get(), first.data(), first.size());
+    const std::string_view a(own.get(), first.size());
+    const auto sign = [](int v) { return (v > 0) - (v < 0); };
+    if (sign(jet::CompareText(a, second)) != -sign(jet::CompareText(second, a))
+        || jet::CompareText(a, a) != 0)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CheckComparison(text);
     const jet::Translated t = jet::TranslateUncached(text);
     // The third sighting of a shape is filled from one pass over the text, not from its
     // tokens: the same statement, or the same refusal.
