@@ -25,34 +25,19 @@ bool StoreAgingTable(SqliteDb& db, const QList<QStringList>& rows)
         action.commit(); // emptied, as the report then shows
         return false;
     }
-    // A line's ASCII texts (nearly all of them) narrowed into one buffer that stays put
-    // through the line's step and bound from there, in place of an encoded copy each that
-    // SQLite copies again; any other text as always.
-    QByteArray narrowed;
+    // A line's texts in one buffer bound from there, in place of an encoded copy each that
+    // SQLite copies again.
+    SqliteRowTexts texts(insert);
     for (int line = 0; line < rows.size(); ++line) {
         insert.reset();
         insert.bind(1, line);
-        const QStringList& texts = rows[line];
+        const QStringList& cells = rows[line];
         qsizetype units = 0;
-        for (int c = 0; c < 9 && c < texts.size(); ++c)
-            units += texts[c].size();
-        if (narrowed.size() < units + 1)
-            narrowed.resize(units + 1);
-        char* out = narrowed.data();
-        for (int c = 0; c < 9; ++c) {
-            const QString text = texts.value(c);
-            const char16_t* from = reinterpret_cast<const char16_t*>(text.constData());
-            const qsizetype n = text.size();
-            qsizetype i = 0;
-            for (; i < n && from[i] < 0x80; ++i)
-                out[i] = char(from[i]);
-            if (i < n) {
-                insert.bind(c + 2, text);
-                continue;
-            }
-            sqlite3_bind_text(insert.handle(), c + 2, out, int(n), SQLITE_STATIC);
-            out += n;
-        }
+        for (int c = 0; c < 9 && c < cells.size(); ++c)
+            units += cells[c].size();
+        texts.start(units);
+        for (int c = 0; c < 9; ++c)
+            texts.bind(c + 2, c < cells.size() ? QStringView(cells[c]) : QStringView(u""));
         ok = insert.step() == SQLITE_DONE && ok;
     }
     return action.commit() && ok;

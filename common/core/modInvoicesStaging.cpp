@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QStringEncoder>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
@@ -214,33 +213,6 @@ QString Doubled(const QString& text)
     return QString(text).replace(u'\'', QStringLiteral("''"));
 }
 
-// A row's texts as UTF-8 in one buffer kept from row to row, bound without a copy: SQLite
-// reads them at the row's step. A long staging otherwise allocated twice per cell.
-class RowTexts {
-public:
-    explicit RowTexts(SqliteStatement& st) : m_st(st) {}
-    // Room for the row's texts, every one of them together no longer than units; the
-    // buffer must not move while the row's texts are bound.
-    void start(qsizetype units)
-    {
-        m_bytes.resize(std::max(m_bytes.size(), m_encoder.requiredSpace(units)));
-        m_used = 0;
-    }
-    void bind(int index, QStringView text)
-    {
-        char* begin = m_bytes.data() + m_used;
-        char* end = m_encoder.appendToBuffer(begin, text);
-        m_used = end - m_bytes.data();
-        sqlite3_bind_text(m_st.handle(), index, begin, int(end - begin), SQLITE_STATIC);
-    }
-
-private:
-    SqliteStatement& m_st;
-    QStringEncoder m_encoder { QStringEncoder::Utf8, QStringEncoder::Flag::Stateless };
-    QByteArray m_bytes;
-    qsizetype m_used = 0;
-};
-
 // The event date arrives month/day/year, perhaps with a time after the year; the
 // local file keeps it as an ISO date, which reads back the same in every locale.
 QString EventDate(const QString& text)
@@ -419,17 +391,33 @@ void StageAccountRows(QueryResult& rows, SqliteDb& db, bool replace = true)
         QStringLiteral("INSERT INTO Accounts VALUES (%1)").arg(Placeholders(27)).toStdString());
     if (!st.isValid())
         RaiseSql(db);
-    RowTexts texts(st);
+    SqliteRowTexts texts(st);
+    // A cell of a parsed reply is bound from the reply's own bytes, never decoded; any other
+    // as its text. The texts bound are the cells as they came, the doubled quotes only kept.
     QString cell[28];
+    QByteArrayView bytes[28];
+    bool asBytes[28] = {};
     for (int r = 1; r <= rows.Rows(); ++r) {
         qsizetype units = 0;
         for (int c = 1; c <= 27; ++c) {
+            asBytes[c] = rows.Utf8(r, c, bytes[c]) && !kAccountNumbers.contains(c);
+            if (asBytes[c]) {
+                if (bytes[c].contains('\''))
+                    rows.SetValue(r, c, Doubled(rows.Value(r, c)));
+                continue;
+            }
             cell[c] = rows.Value(r, c);
             units += cell[c].size();
             if (cell[c].contains(u'\''))
                 rows.SetValue(r, c, Doubled(cell[c]));
         }
         texts.start(units + 4);
+        const auto bindCell = [&](int p, int c) {
+            if (asBytes[c])
+                texts.bindUtf8(p, std::string_view(bytes[c].data(), size_t(bytes[c].size())));
+            else
+                texts.bind(p, cell[c]);
+        };
         for (int p = 1; p <= 27; ++p) {
             if (p == 12)
                 texts.bind(p, u"Y");
@@ -438,11 +426,11 @@ void StageAccountRows(QueryResult& rows, SqliteDb& db, bool replace = true)
             else if (p == 26)
                 st.bind(p, 0.0);
             else if (p == 27)
-                texts.bind(p, cell[26]);
+                bindCell(p, 26);
             else if (kAccountNumbers.contains(p))
                 st.bind(p, LeadingNumber(cell[p]));
             else
-                texts.bind(p, cell[p]);
+                bindCell(p, p);
         }
         StepSkippingRefused(db, st);
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -335,12 +336,13 @@ template <typename Char> bool StartsWithAscii(View<Char> text, std::string_view 
 }
 
 // See DecodeOnlineValue. The escapes are ASCII, so they are turned back before or after
-// the bytes' decoding alike.
-template <typename Char> QString DecodeValue(View<Char> value, bool brackets)
+// the bytes' decoding alike. False when the value has nothing to turn back: it stands as it
+// is (out then unused).
+template <typename Char> bool Unescaped(View<Char> value, bool brackets, std::basic_string<Char>& out)
 {
     qsizetype amp = CharAt(value, Char('&'));
     if (amp < 0)
-        return TextOf(value);
+        return false;
     // A replacement is a single character that no entity contains, so one pass gives what
     // replacing the entities one after the other gives.
     static const struct {
@@ -353,8 +355,9 @@ template <typename Char> QString DecodeValue(View<Char> value, bool brackets)
         { "&#13;", '\r' },
         { "&#124;", '|' },
     };
-    std::basic_string<Char> out;
+    out.clear();
     out.reserve(value.size());
+    bool any = false;
     for (qsizetype i = 0;;) {
         // The text up to the next "&" as it stands, in one piece.
         out.append(value.substr(size_t(i), size_t((amp < 0 ? qsizetype(value.size()) : amp) - i)));
@@ -374,9 +377,52 @@ template <typename Char> QString DecodeValue(View<Char> value, bool brackets)
         }
         if (!replaced)
             out.push_back(value[size_t(i++)]);
+        any = any || replaced;
         amp = CharAt(value, Char('&'), i);
     }
-    return TextOf(View<Char>(out));
+    return any;
+}
+
+template <typename Char> QString DecodeValue(View<Char> value, bool brackets)
+{
+    std::basic_string<Char> out;
+    return Unescaped(value, brackets, out) ? TextOf(View<Char>(out)) : TextOf(value);
+}
+
+// The table of a reply's bytes as places in them (QueryResult::OfUtf8): each value where it
+// stands in the cleaned reply, or, when it held escapes, its own bytes after the reply's.
+// False for a reply too long for the places' 32 bits, which is then parsed into texts.
+bool TableOfPlaces(
+    QByteArray& text, const QList<View<char>>& records, int columns, QueryResult& table)
+{
+    if (text.size() >= (qsizetype(1) << 31))
+        return false;
+    const int rows = int(records.size());
+    const qsizetype width = qsizetype(columns) + 1;
+    QList<QueryResult::Span> spans((rows + 1) * width);
+    const char* const base = text.constData();
+    std::string decoded; // the escaped values' own bytes, after the reply's
+    std::string out;
+    for (int r = 1; r <= rows; ++r) {
+        QueryResult::Span* row = spans.data() + r * width;
+        int k = 0;
+        ForEachField(records.at(r - 1), [&](const Field<char>& field) {
+            // Fields beyond the first record's count have no column; they are dropped.
+            if (++k > columns || field.second.data() == nullptr)
+                return;
+            if (Unescaped(field.second, true, out)) {
+                row[k] = { quint32(text.size() + qsizetype(decoded.size())), qint32(out.size()) };
+                decoded += out;
+            } else {
+                row[k] = { quint32(field.second.data() - base), qint32(field.second.size()) };
+            }
+        });
+    }
+    // The records' views are not read past here: the reply may grow (into its own room,
+    // mostly, as the cleaning left it shorter).
+    text.append(decoded.data(), qsizetype(decoded.size()));
+    table = QueryResult::OfUtf8(rows, columns, std::move(text), std::move(spans));
+    return true;
 }
 
 template <typename Char> OnlineFields SplitFields(View<Char> record)
@@ -393,6 +439,21 @@ template <typename Char> OnlineFields SplitFields(View<Char> record)
     return fields;
 }
 
+// The parse's end: the names and first values of the last record, and the client's
+// stand-ins for the row limit and for an empty reply, one record whose one field is LIMIT.
+void Finish(QueryResult table, const OnlineFields& last, QueryResult& values, QStringList& names,
+    QStringList& firstValues)
+{
+    names = last.names;
+    firstValues = last.firstValues;
+    if (table.Rows() == 1 && table.Columns() == 1 && names.value(1) == QLatin1String("LIMIT")) {
+        values = table.Value(1, 1) == QLatin1String("EXCEEDED") ? QueryResult::RowLimit()
+                                                                : QueryResult::NoRows();
+        return;
+    }
+    values = std::move(table);
+}
+
 template <typename Text>
 void Parse(Text reply, QueryResult& values, QStringList& names, QStringList& firstValues)
 {
@@ -400,7 +461,7 @@ void Parse(Text reply, QueryResult& values, QStringList& names, QStringList& fir
     values = QueryResult();
     names.clear();
     firstValues.clear();
-    const Text text = CleanReply(std::move(reply));
+    Text text = CleanReply(std::move(reply));
     QList<View<Char>> records = Cut(ViewOf(text), Marks<Char>::kRecord);
     records.removeFirst(); // the text before the first record
     // A reply without records (an empty reply, an error page, the service's "Invalid MD5")
@@ -410,7 +471,16 @@ void Parse(Text reply, QueryResult& values, QStringList& names, QStringList& fir
         return;
     }
     const int rows = int(records.size());
-    QueryResult table(rows, FieldCount(records.first()));
+    const int columns = FieldCount(records.first());
+    if constexpr (std::is_same_v<Char, char>) {
+        const OnlineFields last = SplitFields(records.last());
+        QueryResult table;
+        if (TableOfPlaces(text, records, columns, table)) {
+            Finish(std::move(table), last, values, names, firstValues);
+            return;
+        }
+    }
+    QueryResult table(rows, columns);
     for (int r = 1; r <= rows; ++r) {
         int k = 0;
         ForEachField(records.at(r - 1), [&](const Field<Char>& field) {
@@ -419,17 +489,7 @@ void Parse(Text reply, QueryResult& values, QStringList& names, QStringList& fir
                 table.SetValue(r, k, DecodeValue(field.second, true));
         });
     }
-    const OnlineFields last = SplitFields(records.last());
-    names = last.names;
-    firstValues = last.firstValues;
-    // The client's stand-ins for the row limit and for an empty reply: one record whose
-    // one field is LIMIT.
-    if (rows == 1 && table.Columns() == 1 && names.value(1) == QLatin1String("LIMIT")) {
-        values = table.Value(1, 1) == QLatin1String("EXCEEDED") ? QueryResult::RowLimit()
-                                                                : QueryResult::NoRows();
-        return;
-    }
-    values = std::move(table);
+    Finish(std::move(table), SplitFields(records.last()), values, names, firstValues);
 }
 
 // The table alone, for the callers that want no names.
@@ -480,25 +540,84 @@ void QueryResult::MarkNoAnswer()
     mRowLimit = false;
 }
 
-QString QueryResult::Value(int row, int column) const
+QueryResult QueryResult::OfUtf8(int rows, int columns, QByteArray utf8, QList<Span> spans)
+{
+    QueryResult table;
+    table.mRows = qMax(rows, 0);
+    table.mColumns = qMax(columns, 0);
+    table.mOutcome = table.mRows > 0 ? QueryOutcome::Rows : QueryOutcome::NoRows;
+    table.mCells.clear();
+    table.mUtf8 = std::move(utf8);
+    table.mSpans = std::move(spans);
+    table.mSpans.resize(qsizetype(table.mRows + 1) * (table.mColumns + 1));
+    return table;
+}
+
+qsizetype QueryResult::Index(int row, int column) const
 {
     if (row < 0 || row > mRows || column < 0 || column > mColumns)
+        return -1;
+    return qsizetype(row) * (mColumns + 1) + column;
+}
+
+QString QueryResult::Value(int row, int column) const
+{
+    const qsizetype i = Index(row, column);
+    if (i < 0)
         return {};
-    return mCells.at(qsizetype(row) * (mColumns + 1) + column);
+    if (mSpans.isEmpty())
+        return mCells.at(i);
+    if (!mSet.isEmpty()) {
+        const auto set = mSet.constFind(i);
+        if (set != mSet.cend())
+            return *set;
+    }
+    const Span span = mSpans.at(i);
+    if (span.size < 0)
+        return {};
+    return TextOf(View<char>(mUtf8.constData() + span.at, size_t(span.size)));
+}
+
+bool QueryResult::Utf8(int row, int column, QByteArrayView& utf8) const
+{
+    utf8 = {};
+    const qsizetype i = Index(row, column);
+    if (i < 0 || mSpans.isEmpty() || mSet.contains(i))
+        return false;
+    const Span span = mSpans.at(i);
+    if (span.size > 0)
+        utf8 = QByteArrayView(mUtf8.constData() + span.at, span.size);
+    return true;
 }
 
 void QueryResult::SetValue(int row, int column, const QString& value)
 {
-    if (row < 0 || row > mRows || column < 0 || column > mColumns)
-        return;
-    mCells[qsizetype(row) * (mColumns + 1) + column] = value;
+    SetValue(row, column, QString(value));
 }
 
 void QueryResult::SetValue(int row, int column, QString&& value)
 {
-    if (row < 0 || row > mRows || column < 0 || column > mColumns)
+    const qsizetype i = Index(row, column);
+    if (i < 0)
         return;
-    mCells[qsizetype(row) * (mColumns + 1) + column] = std::move(value);
+    if (mSpans.isEmpty())
+        mCells[i] = std::move(value);
+    else
+        mSet.insert(i, std::move(value));
+}
+
+bool QueryResult::operator==(const QueryResult& other) const
+{
+    if (mRows != other.mRows || mColumns != other.mColumns || mOutcome != other.mOutcome
+        || mRowLimit != other.mRowLimit)
+        return false;
+    if (mSpans.isEmpty() && other.mSpans.isEmpty())
+        return mCells == other.mCells;
+    for (int r = 0; r <= mRows; ++r)
+        for (int c = 0; c <= mColumns; ++c)
+            if (Value(r, c) != other.Value(r, c))
+                return false;
+    return true;
 }
 
 bool IsWholeUtf8(QByteArrayView bytes)

@@ -1,5 +1,7 @@
 #include "sqlitedb.h"
 
+#include <algorithm>
+
 SqliteDb& SqliteDb::operator=(SqliteDb&& other) noexcept
 {
     if (this != &other) {
@@ -64,6 +66,50 @@ void SqliteStatement::bind(int index, const QString& text)
 void SqliteStatement::bind(int index, std::string_view utf8)
 {
     sqlite3_bind_text(m_stmt, index, utf8.data(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void SqliteRowTexts::start(qsizetype units)
+{
+    // Three bytes a unit at most: a pair of surrogates is four.
+    m_bytes.resize(std::max(m_bytes.size(), size_t(units) * 3));
+    m_used = 0;
+}
+
+void SqliteRowTexts::bind(int index, QStringView text)
+{
+    char* const begin = m_bytes.data() + m_used;
+    char* out = begin;
+    const char16_t* from = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = from[i];
+        if (u < 0x80) {
+            *out++ = char(u);
+        } else if (u < 0x800) {
+            *out++ = char(0xC0 | (u >> 6));
+            *out++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(from[i + 1])) {
+            const char32_t code = QChar::surrogateToUcs4(u, from[++i]);
+            *out++ = char(0xF0 | (code >> 18));
+            *out++ = char(0x80 | ((code >> 12) & 0x3F));
+            *out++ = char(0x80 | ((code >> 6) & 0x3F));
+            *out++ = char(0x80 | (code & 0x3F));
+        } else if (QChar::isSurrogate(u)) {
+            *out++ = '?';
+        } else {
+            *out++ = char(0xE0 | (u >> 12));
+            *out++ = char(0x80 | ((u >> 6) & 0x3F));
+            *out++ = char(0x80 | (u & 0x3F));
+        }
+    }
+    m_used += size_t(out - begin);
+    sqlite3_bind_text(m_st.handle(), index, begin, int(out - begin), SQLITE_STATIC);
+}
+
+void SqliteRowTexts::bindUtf8(int index, std::string_view utf8)
+{
+    sqlite3_bind_text(m_st.handle(), index, utf8.empty() ? "" : utf8.data(), int(utf8.size()),
+        SQLITE_STATIC);
 }
 
 QString SqliteStatement::text(int i) const
