@@ -150,9 +150,47 @@ private Q_SLOTS:
         QCOMPARE(bytes.IsRowLimit(), whole.IsRowLimit());
         QCOMPARE(names, wholeNames);
         QCOMPARE(first, wholeFirst);
+        QCOMPARE(bytes, whole);
         for (int r = 0; r <= whole.Rows(); ++r)
-            for (int c = 0; c <= whole.Columns(); ++c)
+            for (int c = 0; c <= whole.Columns(); ++c) {
                 QCOMPARE(bytes(r, c).isNull(), whole(r, c).isNull());
+                // A cell read as its bytes is its text's UTF-8.
+                QByteArrayView utf8;
+                if (bytes.Utf8(r, c, utf8))
+                    QCOMPARE(utf8.toByteArray(), whole(r, c).toUtf8());
+            }
+    }
+
+    // A cell set in a parsed table is read as set, no longer as the reply's bytes; the
+    // others stay, and a copy taken before keeps what it had.
+    void setAfterTheParse_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("plain") << QByteArray("<Rec><A>||1</A><B>||O'Neil</B></Rec><Rec><A>||2</A></Rec>");
+        QTest::newRow("escaped") << QByteArray("<Rec><A>||&lt;1&gt;</A><B>||&#124;</B></Rec><Rec><A>||x</A></Rec>");
+        QTest::newRow("decoded whole (not UTF-8)") << QByteArray("<Rec><A>||\xc3</A><B>||b</B></Rec><Rec><A>||2</A></Rec>");
+    }
+    void setAfterTheParse()
+    {
+        QFETCH(QByteArray, reply);
+        QueryResult table = ParseOnlineReplyUtf8(reply);
+        const QueryResult before = table;
+        const QString kept = table(1, 1);
+        table.SetValue(1, 2, QStringLiteral("set"));
+        table.SetValue(2, 2, QString());
+        table.SetValue(3, 1, QStringLiteral("outside"));
+        QCOMPARE(table(1, 2), QStringLiteral("set"));
+        QVERIFY(table(2, 2).isNull());
+        QCOMPARE(table(1, 1), kept);
+        QCOMPARE(table(3, 1), QString());
+        QByteArrayView utf8;
+        QVERIFY(!table.Utf8(1, 2, utf8));
+        QVERIFY(utf8.isEmpty());
+        QCOMPARE(before(1, 2), ParseOnlineReplyUtf8(reply)(1, 2));
+        QVERIFY(!(table == before));
+        table.SetValue(1, 2, before(1, 2));
+        table.SetValue(2, 2, before(2, 2));
+        QCOMPARE(table, before);
     }
 
     // UTF-8 throughout is what decodes and encodes back to the same bytes.
