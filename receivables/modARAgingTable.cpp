@@ -6,6 +6,7 @@
 QStringList AgingTableTexts(const QStringList& gridColumns, AgingView selected)
 {
     QStringList texts;
+    texts.reserve(9); // a print makes one for each of tens of thousands of lines
     for (int c = 1; c <= 9; ++c) {
         const bool kept = c <= 7 || (c == 8 && selected != AgingView::ByInvoice)
             || (c == 9 && selected == AgingView::Summary);

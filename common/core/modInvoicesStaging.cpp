@@ -11,6 +11,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -240,7 +241,9 @@ QString Placeholders(int n)
 
 } // namespace
 
-double LeadingNumber(QStringView text)
+namespace {
+// The number's characters are ASCII, so a text's UTF-8 is read as its characters are.
+template <typename Text> double LeadingNumberOf(Text text)
 {
     qsizetype i = 0;
     while (i < text.size() && text[i] == u' ')
@@ -250,7 +253,7 @@ double LeadingNumber(QStringView text)
         ++i;
     bool point = false, digits = false;
     for (; i < text.size(); ++i) {
-        if (text[i].isDigit() && text[i].unicode() < 128)
+        if (text[i] >= u'0' && text[i] <= u'9')
             digits = true;
         else if (text[i] == u'.' && !point)
             point = true;
@@ -259,7 +262,18 @@ double LeadingNumber(QStringView text)
     }
     if (!digits)
         return 0;
-    return text.mid(start, i - start).toDouble();
+    return text.sliced(start, i - start).toDouble();
+}
+} // namespace
+
+double LeadingNumber(QStringView text)
+{
+    return LeadingNumberOf(text);
+}
+
+double LeadingNumber(QByteArrayView utf8)
+{
+    return LeadingNumberOf(utf8);
 }
 
 const QStringList& LocalInvoiceColumns()
@@ -397,12 +411,16 @@ void StageAccountRows(QueryResult& rows, SqliteDb& db, bool replace = true)
     QString cell[28];
     QByteArrayView bytes[28];
     bool asBytes[28] = {};
+    bool number[28] = {};
+    for (int c : kAccountNumbers)
+        number[c] = true;
     for (int r = 1; r <= rows.Rows(); ++r) {
         qsizetype units = 0;
         for (int c = 1; c <= 27; ++c) {
-            asBytes[c] = rows.Utf8(r, c, bytes[c]) && !kAccountNumbers.contains(c);
+            // A number is read from its bytes too, no text of it made.
+            asBytes[c] = rows.Utf8(r, c, bytes[c]);
             if (asBytes[c]) {
-                if (bytes[c].contains('\''))
+                if (!bytes[c].isEmpty() && std::memchr(bytes[c].data(), '\'', size_t(bytes[c].size())))
                     rows.SetValue(r, c, Doubled(rows.Value(r, c)));
                 continue;
             }
@@ -427,8 +445,8 @@ void StageAccountRows(QueryResult& rows, SqliteDb& db, bool replace = true)
                 st.bind(p, 0.0);
             else if (p == 27)
                 bindCell(p, 26);
-            else if (kAccountNumbers.contains(p))
-                st.bind(p, LeadingNumber(cell[p]));
+            else if (number[p])
+                st.bind(p, asBytes[p] ? LeadingNumber(bytes[p]) : LeadingNumber(cell[p]));
             else
                 bindCell(p, p);
         }

@@ -102,12 +102,16 @@ private Q_SLOTS:
         QTest::newRow("empty") << "" << 0.0;
         QTest::newRow("not a number") << "abc" << 0.0;
         QTest::newRow("point first") << ".5" << 0.5;
+        QTest::newRow("non-ASCII digits and marks stop")
+            << QString::fromUtf16(u"12\u0663 1") << 12.0;
+        QTest::newRow("a mark first") << QString(QChar(0xfeff)) + "5" << 0.0;
     }
     void leadingNumber()
     {
         QFETCH(QString, text);
         QFETCH(double, value);
         QCOMPARE(LeadingNumber(text), value);
+        QCOMPARE(LeadingNumber(text.toUtf8()), value);
     }
 
     void invoiceRowIsStagedByTheColumnMap()
