@@ -322,6 +322,104 @@ template <typename Char, typename F> void ForEachField(View<Char> record, F f)
     }
 }
 
+// A reply's bytes, where most of the time goes: each field read in one walk over it instead
+// of a search a mark (its "<", ">", "||" and the next "<" each a library call of its own,
+// two million calls for a reply of half a million fields). The same fields as the walk
+// above: the piece of a field ends at the next "<", so no search needs to look past it.
+
+// The first "<", ">" or "|" from from, -1 when none: a value's marks, sixteen bytes at a time.
+qsizetype ValueMarkAt(View<char> text, qsizetype from)
+{
+    const char* data = text.data();
+    const qsizetype size = qsizetype(text.size());
+    qsizetype at = from;
+#if defined(__SSE2__)
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i gt = _mm_set1_epi8('>');
+    const __m128i bar = _mm_set1_epi8('|');
+    for (; at + 16 <= size; at += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(x, lt), _mm_cmpeq_epi8(x, gt)), _mm_cmpeq_epi8(x, bar)));
+        if (hits != 0)
+            return at + __builtin_ctz(unsigned(hits));
+    }
+#endif
+    for (; at < size; ++at)
+        if (data[at] == '<' || data[at] == '>' || data[at] == '|')
+            return at;
+    return -1;
+}
+
+// The first of two characters from from in a short stretch (a name, a closing tag), -1 when
+// neither stands there.
+qsizetype ShortCharAt(View<char> text, qsizetype from, char a, char b)
+{
+    const char* data = text.data();
+    for (qsizetype at = from; at < qsizetype(text.size()); ++at)
+        if (data[at] == a || data[at] == b)
+            return at;
+    return -1;
+}
+
+// One field from the piece that begins at start (after its "<"); next gets the "<" that
+// ends the piece, -1 when it runs to the end.
+Field<char> ReadFieldAt(View<char> record, qsizetype start, qsizetype& next)
+{
+    Field<char> field;
+    const qsizetype size = qsizetype(record.size());
+    const qsizetype close = ShortCharAt(record, start, '>', '<');
+    if (close < 0 || record[size_t(close)] == '<') {
+        next = close;
+        field.name = record.substr(size_t(start), size_t((close < 0 ? size : close) - start));
+        return field;
+    }
+    field.name = record.substr(size_t(start), size_t(close - start));
+    const qsizetype text = close + 1;
+    qsizetype sep = -1;
+    qsizetype secondEnd = -1;
+    qsizetype textEnd = size;
+    next = -1;
+    for (qsizetype at = text;;) {
+        const qsizetype k = ValueMarkAt(record, at);
+        if (k < 0)
+            break;
+        if (record[size_t(k)] == '|') {
+            if (secondEnd < 0 && k + 1 < size && record[size_t(k + 1)] == '|') {
+                (sep < 0 ? sep : secondEnd) = k;
+                at = k + 2;
+            } else {
+                at = k + 1;
+            }
+            continue;
+        }
+        // The value's text ends at the piece's next ">" (the rest of the piece is not
+        // read) or at the "<" that ends the piece.
+        textEnd = k;
+        next = record[size_t(k)] == '<' ? k : CharAt(record, '<', k + 1);
+        break;
+    }
+    if (sep < 0) {
+        field.first = record.substr(size_t(text), size_t(textEnd - text));
+        return field;
+    }
+    field.first = record.substr(size_t(text), size_t(sep - text));
+    const qsizetype second = sep + qsizetype(Marks<char>::kSeparator.size());
+    field.second = record.substr(size_t(second), size_t((secondEnd < 0 ? textEnd : secondEnd) - second));
+    return field;
+}
+
+template <typename F> void ForEachField(View<char> record, F f)
+{
+    qsizetype from = CharAt(record, '<');
+    while (from >= 0) {
+        qsizetype next = -1;
+        f(ReadFieldAt(record, from + 1, next));
+        // The piece after a field's is its closing tag, a few bytes.
+        from = next < 0 ? -1 : ShortCharAt(record, next + 1, '<', '<');
+    }
+}
+
 template <typename Char> int FieldCount(View<Char> record)
 {
     int count = 0;

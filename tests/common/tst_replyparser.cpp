@@ -135,6 +135,15 @@ private Q_SLOTS:
             << QByteArray("<Rec><A>||\xc3</Rec>\xa9</A></Rec>");
         QTest::newRow("overlong bracket and a surrogate")
             << QByteArray("<Rec><A>||\xc0\xbc\xed\xa0\x80</A></Rec>");
+        QTest::newRow("runs of bars, a second separator, a bracket in the text")
+            << QByteArray("<Rec><A>||||</A><B>|||x</B><C>a|||b||c>d</C><D>x||y||z||w</D><E>|</E>"
+                          "<F>||a>b||c</F><G>x|</G><H>||</H></Rec>");
+        QTest::newRow("marks past sixteen bytes, pieces run to the end")
+            << QByteArray("<Rec><Name>||0123456789abcdefghij|klmnopqrstuvwxyz||0123456789ABCDEFGH>tail"
+                          "</Name><Long>" + QByteArray(40, 'n') + "||" + QByteArray(33, 'v')
+                   + "</Long><Rest>||last value without its end");
+        QTest::newRow("tags without brackets, closers without names")
+            << QByteArray("<Rec><>||a</><A||b</A><B>||c<<C>||d</C></Rec><Rec><A>||1|</A>|<B>||2");
         QTest::newRow("NUL in a value") << QByteArray("<Rec><A>||a\0b</A></Rec>", 23);
         QTest::newRow("long records") << "<xml><Rec>" + tags + "</Rec>\r\n<Rec>" + tags + "</Rec></xml>";
     }
