@@ -244,6 +244,7 @@ template <typename Char> struct Field {
     View<Char> name;
     View<Char> first;
     View<Char> second;
+    bool escapes = true; // false when second is known to hold no "&"
 };
 
 // A field's pieces are a few characters: a plain walk beats a library call per search.
@@ -327,7 +328,8 @@ template <typename Char, typename F> void ForEachField(View<Char> record, F f)
 // two million calls for a reply of half a million fields). The same fields as the walk
 // above: the piece of a field ends at the next "<", so no search needs to look past it.
 
-// The first "<", ">" or "|" from from, -1 when none: a value's marks, sixteen bytes at a time.
+// The first "<", ">", "|" or "&" from from, -1 when none: a value's marks, sixteen bytes at
+// a time.
 qsizetype ValueMarkAt(View<char> text, qsizetype from)
 {
     const char* data = text.data();
@@ -337,16 +339,18 @@ qsizetype ValueMarkAt(View<char> text, qsizetype from)
     const __m128i lt = _mm_set1_epi8('<');
     const __m128i gt = _mm_set1_epi8('>');
     const __m128i bar = _mm_set1_epi8('|');
+    const __m128i amp = _mm_set1_epi8('&');
     for (; at + 16 <= size; at += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-        const int hits = _mm_movemask_epi8(_mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(x, lt), _mm_cmpeq_epi8(x, gt)), _mm_cmpeq_epi8(x, bar)));
+        const int hits = _mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, lt), _mm_cmpeq_epi8(x, gt)),
+                _mm_or_si128(_mm_cmpeq_epi8(x, bar), _mm_cmpeq_epi8(x, amp))));
         if (hits != 0)
             return at + __builtin_ctz(unsigned(hits));
     }
 #endif
     for (; at < size; ++at)
-        if (data[at] == '<' || data[at] == '>' || data[at] == '|')
+        if (data[at] == '<' || data[at] == '>' || data[at] == '|' || data[at] == '&')
             return at;
     return -1;
 }
@@ -379,11 +383,17 @@ Field<char> ReadFieldAt(View<char> record, qsizetype start, qsizetype& next)
     qsizetype sep = -1;
     qsizetype secondEnd = -1;
     qsizetype textEnd = size;
+    bool amp = false; // an "&" after the first separator: the second value may hold escapes
     next = -1;
     for (qsizetype at = text;;) {
         const qsizetype k = ValueMarkAt(record, at);
         if (k < 0)
             break;
+        if (record[size_t(k)] == '&') {
+            amp = amp || (sep >= 0 && secondEnd < 0);
+            at = k + 1;
+            continue;
+        }
         if (record[size_t(k)] == '|') {
             if (secondEnd < 0 && k + 1 < size && record[size_t(k + 1)] == '|') {
                 (sep < 0 ? sep : secondEnd) = k;
@@ -406,6 +416,7 @@ Field<char> ReadFieldAt(View<char> record, qsizetype start, qsizetype& next)
     field.first = record.substr(size_t(text), size_t(sep - text));
     const qsizetype second = sep + qsizetype(Marks<char>::kSeparator.size());
     field.second = record.substr(size_t(second), size_t((secondEnd < 0 ? textEnd : secondEnd) - second));
+    field.escapes = amp;
     return field;
 }
 
@@ -508,7 +519,7 @@ bool TableOfPlaces(
             // Fields beyond the first record's count have no column; they are dropped.
             if (++k > columns || field.second.data() == nullptr)
                 return;
-            if (Unescaped(field.second, true, out)) {
+            if (field.escapes && Unescaped(field.second, true, out)) {
                 row[k] = { quint32(text.size() + qsizetype(decoded.size())), qint32(out.size()) };
                 decoded += out;
             } else {

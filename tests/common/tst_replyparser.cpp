@@ -144,6 +144,8 @@ private Q_SLOTS:
                    + "</Long><Rest>||last value without its end");
         QTest::newRow("tags without brackets, closers without names")
             << QByteArray("<Rec><>||a</><A||b</A><B>||c<<C>||d</C></Rec><Rec><A>||1|</A>|<B>||2");
+        QTest::newRow("escapes in the first value and past a second separator only")
+            << QByteArray("<Rec><A>&lt;||b||&lt;</A><B>||c&gt;d||</B><C>&||&#124;</C></Rec>");
         QTest::newRow("NUL in a value") << QByteArray("<Rec><A>||a\0b</A></Rec>", 23);
         QTest::newRow("long records") << "<xml><Rec>" + tags + "</Rec>\r\n<Rec>" + tags + "</Rec></xml>";
     }
