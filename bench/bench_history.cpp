@@ -874,7 +874,8 @@ void RunStaged(benchmark::State& state, const std::vector<QString>& sqls,
         return;
     }
     SqliteRun sqliteRun(c, requests);
-    std::vector<double> whole, own, staging, reading, replying;
+    PageRun pageRun(c, requests);
+    std::vector<double> whole, own, page, staging, reading, replying;
     int rows = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -900,9 +901,13 @@ void RunStaged(benchmark::State& state, const std::vector<QString>& sqls,
         rows = results.back().Rows();
         state.PauseTiming();
         own.push_back(sqliteRun());
+        page.push_back(pageRun());
         state.ResumeTiming();
     }
     state.counters["sqlite_ms"] = Median(own);
+    // The service's reply made in this process, without HTTP: beside reply_ms, what the
+    // transfer adds; beside sqlite_ms, what the rows' formatting adds.
+    state.counters["page_ms"] = Median(page);
     state.counters["staging_ms"] = Median(staging);
     state.counters["reply_ms"] = Median(replying); // asked until the reply's last byte is in
     state.counters["parse_ms"] = Median(reading); // the reply made a table, in this process

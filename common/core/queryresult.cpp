@@ -88,21 +88,38 @@ template <typename Char> qsizetype FindLong(View<Char> text, View<Char> needle, 
     using L = Lanes<Char>;
     const __m128i second = L::Splat(pattern[1]);
     const __m128i third = L::Splat(pattern[2]);
-    // Places at to at + kCount - 1 read characters up to at + kCount + 1, within the text
-    // as n >= 3.
-    for (; at + L::kCount - 1 <= last; at += L::kCount) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 2));
-        auto both = unsigned(
-            _mm_movemask_epi8(_mm_and_si128(L::Equal(x, second), L::Equal(y, third))));
+    // The candidates among places block to block + kCount - 1 (reading characters up to
+    // block + kCount + 1, within the text as n >= 3), and the first of them that matches.
+    const auto candidates = [&](qsizetype block) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + block + 1));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + block + 2));
+        return _mm_and_si128(L::Equal(x, second), L::Equal(y, third));
+    };
+    const auto matchIn = [&](qsizetype block) -> qsizetype {
+        auto both = unsigned(_mm_movemask_epi8(candidates(block)));
         while (both != 0) {
             const int byte = __builtin_ctz(both);
-            const qsizetype place = at + byte / qsizetype(sizeof(Char));
+            const qsizetype place = block + byte / qsizetype(sizeof(Char));
             if (std::equal(pattern, pattern + n, data + place))
                 return place;
             both &= ~(((1u << sizeof(Char)) - 1) << byte);
         }
+        return -1;
+    };
+    // Four blocks with one test while none holds a candidate, as most of a reply's blocks.
+    for (; at + 4 * L::kCount - 1 <= last; at += 4 * L::kCount) {
+        const __m128i any = _mm_or_si128(
+            _mm_or_si128(candidates(at), candidates(at + L::kCount)),
+            _mm_or_si128(candidates(at + 2 * L::kCount), candidates(at + 3 * L::kCount)));
+        if (_mm_movemask_epi8(any) == 0)
+            continue;
+        for (qsizetype block = at; block < at + 4 * L::kCount; block += L::kCount)
+            if (const qsizetype place = matchIn(block); place >= 0)
+                return place;
     }
+    for (; at + L::kCount - 1 <= last; at += L::kCount)
+        if (const qsizetype place = matchIn(at); place >= 0)
+            return place;
 #endif
     for (; at <= last; ++at)
         if (data[at + 1] == pattern[1] && data[at + 2] == pattern[2]

@@ -307,6 +307,14 @@ private Q_SLOTS:
         QTest::newRow("long, across sixteen places") << QString(29, 'a') + "</Rec>" + tags << "</Rec>" << 0;
         QTest::newRow("long, near misses") << tags + "<Rex><Re" << "<Rec>" << 0;
         QTest::newRow("long, from within") << "<Rec>" + tags + "<Rec>" + tags << "<Rec>" << 1;
+        // Blocks of four times sixteen places: near misses in them, a match in their last
+        // place, across two of them, and in the places after the last whole one.
+        QTest::newRow("near misses in whole blocks, a match after")
+            << QString("<Rex><Re").repeated(20) + "<Rec>" << "<Rec>" << 0;
+        QTest::newRow("a block's last place") << QString(63, 'a') + "<Rec>" + tags << "<Rec>" << 0;
+        QTest::newRow("across two blocks") << QString(126, 'a') + "</Rec>" + tags << "</Rec>" << 0;
+        QTest::newRow("after the last whole block")
+            << QString(64 * 3 + 40, 'a') + "<Rec>" << "<Rec>" << 3;
         QTest::newRow("limit tag") << "<xml><Rec><LIMIT>EXCEEDED||EXCEEDED</LIMIT></Rec></xml>" << "<LIMIT>" << 0;
     }
     void findInReply()
