@@ -74,9 +74,10 @@ template <> struct Lanes<char> {
 };
 #endif
 
-// The needle's second and third characters looked for many places at a time, and the whole
-// needle compared where both stand: in a reply's tags "/R", "Re" or "xm" are rare, where
-// "<" and ">" are everywhere. The needle has three characters or more; from is >= 0.
+// The needle's last two characters looked for many places at a time, and the whole needle
+// compared where both stand: in a reply a tag's end ("c>", "l>") is rare, where "<", ">"
+// and the letters of column names are everywhere. The needle has three characters or
+// more; from is >= 0.
 template <typename Char> qsizetype FindLong(View<Char> text, View<Char> needle, qsizetype from)
 {
     const qsizetype n = qsizetype(needle.size());
@@ -86,13 +87,13 @@ template <typename Char> qsizetype FindLong(View<Char> text, View<Char> needle, 
     qsizetype at = from;
 #if defined(__SSE2__)
     using L = Lanes<Char>;
-    const __m128i second = L::Splat(pattern[1]);
-    const __m128i third = L::Splat(pattern[2]);
+    const __m128i second = L::Splat(pattern[n - 2]);
+    const __m128i third = L::Splat(pattern[n - 1]);
     // The candidates among places block to block + kCount - 1 (reading characters up to
-    // block + kCount + 1, within the text as n >= 3), and the first of them that matches.
+    // block + kCount + n - 2, within the text), and the first of them that matches.
     const auto candidates = [&](qsizetype block) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + block + 1));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + block + 2));
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + block + n - 2));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + block + n - 1));
         return _mm_and_si128(L::Equal(x, second), L::Equal(y, third));
     };
     const auto matchIn = [&](qsizetype block) -> qsizetype {
@@ -122,7 +123,7 @@ template <typename Char> qsizetype FindLong(View<Char> text, View<Char> needle, 
             return place;
 #endif
     for (; at <= last; ++at)
-        if (data[at + 1] == pattern[1] && data[at + 2] == pattern[2]
+        if (data[at + n - 1] == pattern[n - 1] && data[at + n - 2] == pattern[n - 2]
             && std::equal(pattern, pattern + n, data + at))
             return at;
     return -1;

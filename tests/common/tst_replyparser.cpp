@@ -311,6 +311,7 @@ private Q_SLOTS:
         // place, across two of them, and in the places after the last whole one.
         QTest::newRow("near misses in whole blocks, a match after")
             << QString("<Rex><Re").repeated(20) + "<Rec>" << "<Rec>" << 0;
+        QTest::newRow("the needle's end everywhere") << QString("ec>|Rc>").repeated(30) + "</Rec>" << "</Rec>" << 0;
         QTest::newRow("a block's last place") << QString(63, 'a') + "<Rec>" + tags << "<Rec>" << 0;
         QTest::newRow("across two blocks") << QString(126, 'a') + "</Rec>" + tags << "</Rec>" << 0;
         QTest::newRow("after the last whole block")
