@@ -197,7 +197,8 @@ template <> struct Marks<char> {
 
 // The reply is taken by value: a reply handed over (moved) is cleaned where it lies, with
 // no second copy of a reply of many megabytes.
-template <typename Text> Text CleanReply(Text text)
+// rawCrOrTab false: the caller knows the reply holds no raw CR or TAB.
+template <typename Text> Text CleanReply(Text text, bool rawCrOrTab = true)
 {
     using Char = typename decltype(ViewOf(text))::value_type;
     using M = Marks<Char>;
@@ -206,6 +207,8 @@ template <typename Text> Text CleanReply(Text text)
     RemoveInPlace(text, M::kEndRecord);
     RemoveInPlace(text, M::kXml);
     RemoveInPlace(text, M::kEndXml);
+    if (!rawCrOrTab)
+        return text;
     // Dropping single characters cannot make another CR or TAB, so one pass does both; the
     // service's own replies hold neither (it escapes them), so the pass starts at the first,
     // found by the vector search of one character.
@@ -582,13 +585,14 @@ void Finish(QueryResult table, const OnlineFields& last, QueryResult& values, QS
 }
 
 template <typename Text>
-void Parse(Text reply, QueryResult& values, QStringList& names, QStringList& firstValues)
+void Parse(Text reply, QueryResult& values, QStringList& names, QStringList& firstValues,
+    bool rawCrOrTab = true)
 {
     using Char = typename decltype(ViewOf(reply))::value_type;
     values = QueryResult();
     names.clear();
     firstValues.clear();
-    Text text = CleanReply(std::move(reply));
+    Text text = CleanReply(std::move(reply), rawCrOrTab);
     QList<View<Char>> records = Cut(ViewOf(text), Marks<Char>::kRecord);
     records.removeFirst(); // the text before the first record
     // A reply without records (an empty reply, an error page, the service's "Invalid MD5")
@@ -747,21 +751,35 @@ bool QueryResult::operator==(const QueryResult& other) const
     return true;
 }
 
-bool IsWholeUtf8(QByteArrayView bytes)
+namespace {
+// See IsWholeUtf8; *crOrTab also learns whether a raw CR or TAB stands in the bytes, in the
+// same pass (when they are whole: a broken reply is decoded whole and cleaned as text).
+bool WholeUtf8(QByteArrayView bytes, bool* crOrTab)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
+    bool controls = false;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i tab = _mm_set1_epi8('\t');
+    __m128i seen = _mm_setzero_si128();
+#endif
     while (p < end) {
 #if defined(__SSE2__)
         // ASCII, the most of any reply, sixteen bytes at a time.
-        while (end - p >= 16
-            && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) == 0)
+        while (end - p >= 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(x) != 0)
+                break;
+            seen = _mm_or_si128(seen, _mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, tab)));
             p += 16;
+        }
         if (p == end)
             break;
 #endif
         const unsigned char lead = *p;
         if (lead < 0x80) {
+            controls = controls || lead == '\r' || lead == '\t';
             ++p;
             continue;
         }
@@ -792,7 +810,18 @@ bool IsWholeUtf8(QByteArrayView bytes)
             return false;
         p += more + 1;
     }
+#if defined(__SSE2__)
+    controls = controls || _mm_movemask_epi8(seen) != 0;
+#endif
+    if (crOrTab)
+        *crOrTab = controls;
     return true;
+}
+} // namespace
+
+bool IsWholeUtf8(QByteArrayView bytes)
+{
+    return WholeUtf8(bytes, nullptr);
 }
 
 qsizetype FindInReply(QStringView text, QStringView needle, qsizetype from)
@@ -842,7 +871,8 @@ QueryResult ParseOnlineReply(QString reply)
 void ParseOnlineReplyUtf8(
     QByteArray reply, QueryResult& values, QStringList& names, QStringList& firstValues)
 {
-    if (!IsWholeUtf8(reply)) {
+    bool rawCrOrTab = true;
+    if (!WholeUtf8(reply, &rawCrOrTab)) {
         // What the decoder makes of a broken sequence depends on the bytes around it, which
         // the cleaning may change: such a reply is decoded whole first.
         Parse(QString::fromUtf8(reply), values, names, firstValues);
@@ -851,7 +881,9 @@ void ParseOnlineReplyUtf8(
     // The reply's first byte order mark is not text, as the whole reply's decoding drops it.
     if (ViewOf(reply).substr(0, kBom.size()) == kBom)
         reply.remove(0, kBom.size());
-    Parse(std::move(reply), values, names, firstValues);
+    // Removing tags neither makes nor takes away a CR or TAB: the pass that looked for them
+    // is the check's.
+    Parse(std::move(reply), values, names, firstValues, rawCrOrTab);
 }
 
 QueryResult ParseOnlineReplyUtf8(QByteArray reply)

@@ -146,6 +146,9 @@ private Q_SLOTS:
             << QByteArray("<Rec><>||a</><A||b</A><B>||c<<C>||d</C></Rec><Rec><A>||1|</A>|<B>||2");
         QTest::newRow("escapes in the first value and past a second separator only")
             << QByteArray("<Rec><A>&lt;||b||&lt;</A><B>||c&gt;d||</B><C>&||&#124;</C></Rec>");
+        QTest::newRow("a TAB in the last bytes only") << QByteArray("<Rec><A>||1</A></Rec>\t");
+        QTest::newRow("a CR after non-ASCII, far in")
+            << QByteArray("<Rec><A>||\xc3\xa9</A><B>||" + QByteArray(40, 'b') + "\r</B></Rec>");
         QTest::newRow("NUL in a value") << QByteArray("<Rec><A>||a\0b</A></Rec>", 23);
         QTest::newRow("long records") << "<xml><Rec>" + tags + "</Rec>\r\n<Rec>" + tags + "</Rec></xml>";
     }
