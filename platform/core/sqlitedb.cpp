@@ -1,6 +1,9 @@
 #include "sqlitedb.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 SqliteDb& SqliteDb::operator=(SqliteDb&& other) noexcept
 {
@@ -81,7 +84,21 @@ void SqliteRowTexts::bind(int index, QStringView text)
     char* out = begin;
     const char16_t* from = text.utf16();
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // ASCII, nearly every text staged, eight units at a time, packed to bytes once none of
+    // them has a bit above the seventh.
+    const __m128i high = _mm_set1_epi16(short(0xFF80));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), _mm_setzero_si128()))
+            != 0xFFFF)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+        out += 8;
+    }
+#endif
+    for (; i < n; ++i) {
         const char16_t u = from[i];
         if (u < 0x80) {
             *out++ = char(u);

@@ -56,6 +56,10 @@ private Q_SLOTS:
             << QStringList { u(u"a\xD800" "b"), u(u"\xDC00"), u(u"x\xD83D") } << QByteArray("a?b");
         QTest::newRow("a pair the wrong way round")
             << QStringList { u(u"\xDE00\xD83D"), u(u"\xD83D\xD83D\xDE00"), "" } << QByteArray("??");
+        QTest::newRow("eight units and more, each kind past them")
+            << QStringList { u(u"abcdefgh\u00e9ijklmnop\xD800qrstuvwx\xFFFF"),
+                   u(u"abcdefghijklmnopq\xDBFF\xDFFFrs"), u(u"ABCDEFG\x0080") }
+            << QByteArray("abcdefgh\xc3\xa9ijklmnop?qrstuvwx\xef\xbf\xbf");
         QTest::newRow("NUL and the highest units")
             << QStringList { QString(QChar(0)) + "z", u(u"\xFFFF\xFEFF"), u(u"\x07FF\x0800\x007F") }
             << QByteArray("\0z", 2);
