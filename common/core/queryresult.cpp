@@ -671,6 +671,10 @@ void QueryResult::MarkNoAnswer()
     mRowLimit = false;
 }
 
+namespace {
+constexpr qint32 kSetCell = -2; // a parsed table's cell set since: its text is in mSet
+}
+
 QueryResult QueryResult::OfUtf8(int rows, int columns, QByteArray utf8, QList<Span> spans)
 {
     QueryResult table;
@@ -698,12 +702,9 @@ QString QueryResult::Value(int row, int column) const
         return {};
     if (mSpans.isEmpty())
         return mCells.at(i);
-    if (!mSet.isEmpty()) {
-        const auto set = mSet.constFind(i);
-        if (set != mSet.cend())
-            return *set;
-    }
     const Span span = mSpans.at(i);
+    if (span.size == kSetCell)
+        return mSet.value(i);
     if (span.size < 0)
         return {};
     return TextOf(View<char>(mUtf8.constData() + span.at, size_t(span.size)));
@@ -713,9 +714,11 @@ bool QueryResult::Utf8(int row, int column, QByteArrayView& utf8) const
 {
     utf8 = {};
     const qsizetype i = Index(row, column);
-    if (i < 0 || mSpans.isEmpty() || mSet.contains(i))
+    if (i < 0 || mSpans.isEmpty())
         return false;
     const Span span = mSpans.at(i);
+    if (span.size == kSetCell)
+        return false;
     if (span.size > 0)
         utf8 = QByteArrayView(mUtf8.constData() + span.at, span.size);
     return true;
@@ -731,10 +734,12 @@ void QueryResult::SetValue(int row, int column, QString&& value)
     const qsizetype i = Index(row, column);
     if (i < 0)
         return;
-    if (mSpans.isEmpty())
+    if (mSpans.isEmpty()) {
         mCells[i] = std::move(value);
-    else
-        mSet.insert(i, std::move(value));
+        return;
+    }
+    mSet.insert(i, std::move(value));
+    mSpans[i].size = kSetCell;
 }
 
 bool QueryResult::operator==(const QueryResult& other) const

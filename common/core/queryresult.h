@@ -76,7 +76,8 @@ public:
     bool operator==(const QueryResult& other) const;
 
     // A table of parsed cells, each a place in the reply's bytes (its own bytes after them
-    // when it held escapes); size -1 is a null cell. Filled by the reply's parser only.
+    // when it held escapes); size -1 is a null cell, -2 one set since. Filled by the reply's
+    // parser only.
     struct Span {
         quint32 at = 0;
         qint32 size = -1;
@@ -92,7 +93,7 @@ private:
     bool mRowLimit = false;
     // Row-major, (mRows + 1) x (mColumns + 1), one of the two: the cells as text, or (a
     // parsed reply) their places in mUtf8, a cell decoded each time it is read; mSet holds
-    // the cells set since. One buffer in place of an allocation a cell: a reply of half a
+    // the cells set since (their places marked, so the others are read without a look-up). One buffer in place of an allocation a cell: a reply of half a
     // million cells is parsed without as many texts made and freed.
     QList<QString> mCells = QList<QString>(1);
     QByteArray mUtf8;
