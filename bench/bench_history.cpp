@@ -875,7 +875,7 @@ void RunStaged(benchmark::State& state, const std::vector<QString>& sqls,
     }
     SqliteRun sqliteRun(c, requests);
     PageRun pageRun(c, requests);
-    std::vector<double> whole, own, page, staging, reading, replying;
+    std::vector<double> whole, own, page, staging, reading, replying, releasing;
     int rows = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -899,6 +899,11 @@ void RunStaged(benchmark::State& state, const std::vector<QString>& sqls,
         whole.push_back(Ms(Clock::now() - started));
         staging.push_back(Ms(Clock::now() - staged));
         rows = results.back().Rows();
+        // What the tables read cost to let go, apart: the aging's window lets its pages go
+        // within its action, the customers' export keeps its table until the next request.
+        const auto released = Clock::now();
+        results.clear();
+        releasing.push_back(Ms(Clock::now() - released));
         state.PauseTiming();
         own.push_back(sqliteRun());
         page.push_back(pageRun());
@@ -909,6 +914,7 @@ void RunStaged(benchmark::State& state, const std::vector<QString>& sqls,
     // transfer adds; beside sqlite_ms, what the rows' formatting adds.
     state.counters["page_ms"] = Median(page);
     state.counters["staging_ms"] = Median(staging);
+    state.counters["release_ms"] = Median(releasing);
     state.counters["reply_ms"] = Median(replying); // asked until the reply's last byte is in
     state.counters["parse_ms"] = Median(reading); // the reply made a table, in this process
     state.counters["reply_MB"] = static_cast<double>(bytes) / 1e6;
