@@ -899,7 +899,8 @@ void RunStaged(benchmark::State& state, const std::vector<QString>& sqls,
         return;
     }
     SqliteRun sqliteRun(c, requests);
-    std::vector<double> whole, own, staging, reading, replying;
+    PageRun pageRun(c, requests);
+    std::vector<double> whole, own, page, staging, reading, replying, releasing;
     int rows = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -923,12 +924,22 @@ void RunStaged(benchmark::State& state, const std::vector<QString>& sqls,
         whole.push_back(Ms(Clock::now() - started));
         staging.push_back(Ms(Clock::now() - staged));
         rows = results.back().Rows();
+        // What the tables read cost to let go, apart: the aging's window lets its pages go
+        // within its action, the customers' export keeps its table until the next request.
+        const auto released = Clock::now();
+        results.clear();
+        releasing.push_back(Ms(Clock::now() - released));
         state.PauseTiming();
         own.push_back(sqliteRun());
+        page.push_back(pageRun());
         state.ResumeTiming();
     }
     state.counters["sqlite_ms"] = Median(own);
+    // The service's reply made in this process, without HTTP: beside reply_ms, what the
+    // transfer adds; beside sqlite_ms, what the rows' formatting adds.
+    state.counters["page_ms"] = Median(page);
     state.counters["staging_ms"] = Median(staging);
+    state.counters["release_ms"] = Median(releasing);
     state.counters["reply_ms"] = Median(replying); // asked until the reply's last byte is in
     state.counters["parse_ms"] = Median(reading); // the reply made a table, in this process
     state.counters["reply_MB"] = static_cast<double>(bytes) / 1e6;
@@ -959,11 +970,13 @@ void AgingPrint(benchmark::State& state)
                 named.insert(names(r, 1), { names(r, 2), names(r, 3) });
             QList<AgingRow> rows;
             rows.reserve(trips.Rows());
+            // Each cell read once, as the window's reading of the pages reads it.
             for (int r = 1; r <= trips.Rows(); ++r) {
-                const auto name = named.constFind(trips(r, 1));
+                QString account = trips(r, 1);
+                const auto name = named.constFind(account);
                 if (name == named.cend())
                     continue;
-                rows.push_back({ trips(r, 1), name->first, name->second, trips(r, 2),
+                rows.push_back({ std::move(account), name->first, name->second, trips(r, 2),
                     AgingCents(trips(r, 3)), AgingCents(trips(r, 4)), trips(r, 5), trips(r, 6) });
             }
             SortAgingRowsByAccount(rows);

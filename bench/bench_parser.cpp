@@ -70,6 +70,23 @@ void BM_ParseReplyBytes(benchmark::State& state)
 }
 BENCHMARK(BM_ParseReplyBytes)->Unit(benchmark::kMillisecond);
 
+// The same, and then every cell read once as text, as a list's grid reads them: the table
+// decodes a cell when it is read, so this is what a reader of every cell pays in all.
+void BM_ParseReplyBytesReadAll(benchmark::State& state)
+{
+    Bytes();
+    for (auto _ : state) {
+        const QueryResult table = ParseOnlineReplyUtf8(Bytes());
+        qsizetype units = 0;
+        for (int r = 1; r <= table.Rows(); ++r)
+            for (int c = 1; c <= table.Columns(); ++c)
+                units += table(r, c).size();
+        benchmark::DoNotOptimize(units);
+    }
+    state.SetBytesProcessed(state.iterations() * Bytes().size());
+}
+BENCHMARK(BM_ParseReplyBytesReadAll)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

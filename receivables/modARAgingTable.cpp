@@ -3,9 +3,12 @@
 #include "money.h"
 #include "sqlitedb.h"
 
+#include <string>
+
 QStringList AgingTableTexts(const QStringList& gridColumns, AgingView selected)
 {
     QStringList texts;
+    texts.reserve(9); // a print makes one for each of tens of thousands of lines
     for (int c = 1; c <= 9; ++c) {
         const bool kept = c <= 7 || (c == 8 && selected != AgingView::ByInvoice)
             || (c == 9 && selected == AgingView::Summary);
@@ -14,46 +17,64 @@ QStringList AgingTableTexts(const QStringList& gridColumns, AgingView selected)
     return texts;
 }
 
+namespace {
+// Lines stored by one step: a statement's step costs SQLite about as much as a line's
+// values, and a print stores tens of thousands of lines.
+constexpr int kAgingBlock = 32;
+
+std::string AgingInsert(int lines)
+{
+    std::string sql = "INSERT INTO ARAging VALUES ";
+    for (int k = 0; k < lines; ++k)
+        sql += k == 0 ? "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    return sql;
+}
+
+// Binds lines from..from + count - 1 of rows into the statement's places, ten a line.
+void BindAgingLines(SqliteStatement& insert, SqliteRowTexts& texts, const QList<QStringList>& rows,
+    int from, int count)
+{
+    qsizetype units = 0;
+    for (int line = from; line < from + count; ++line)
+        for (int c = 0; c < 9 && c < rows[line].size(); ++c)
+            units += rows[line][c].size();
+    texts.start(units);
+    for (int k = 0; k < count; ++k) {
+        const QStringList& cells = rows[from + k];
+        insert.bind(k * 10 + 1, from + k);
+        for (int c = 0; c < 9; ++c)
+            texts.bind(k * 10 + c + 2, c < cells.size() ? QStringView(cells[c]) : QStringView(u""));
+    }
+}
+} // namespace
+
 bool StoreAgingTable(SqliteDb& db, const QList<QStringList>& rows)
 {
     SqliteSavepoint action(db);
     bool ok = db.exec("CREATE TABLE IF NOT EXISTS ARAging (LineID INTEGER, Col1 TEXT, Col2 TEXT, "
                       "Col3 TEXT, Col4 TEXT, Col5 TEXT, Col6 TEXT, Col7 TEXT, Col8 TEXT, Col9 TEXT)");
     ok = db.exec("DELETE FROM ARAging") && ok;
-    SqliteStatement insert(db.handle(), "INSERT INTO ARAging VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    if (!insert.isValid()) {
+    SqliteStatement insert(db.handle(), AgingInsert(1));
+    SqliteStatement block(db.handle(), AgingInsert(kAgingBlock));
+    if (!insert.isValid() || !block.isValid()) {
         action.commit(); // emptied, as the report then shows
         return false;
     }
-    // A line's ASCII texts (nearly all of them) narrowed into one buffer that stays put
-    // through the line's step and bound from there, in place of an encoded copy each that
-    // SQLite copies again; any other text as always.
-    QByteArray narrowed;
-    for (int line = 0; line < rows.size(); ++line) {
-        insert.reset();
-        insert.bind(1, line);
-        const QStringList& texts = rows[line];
-        qsizetype units = 0;
-        for (int c = 0; c < 9 && c < texts.size(); ++c)
-            units += texts[c].size();
-        if (narrowed.size() < units + 1)
-            narrowed.resize(units + 1);
-        char* out = narrowed.data();
-        for (int c = 0; c < 9; ++c) {
-            const QString text = texts.value(c);
-            const char16_t* from = reinterpret_cast<const char16_t*>(text.constData());
-            const qsizetype n = text.size();
-            qsizetype i = 0;
-            for (; i < n && from[i] < 0x80; ++i)
-                out[i] = char(from[i]);
-            if (i < n) {
-                insert.bind(c + 2, text);
-                continue;
-            }
-            sqlite3_bind_text(insert.handle(), c + 2, out, int(n), SQLITE_STATIC);
-            out += n;
-        }
+    // A line's texts in one buffer bound from there, in place of an encoded copy each that
+    // SQLite copies again. Whole blocks of lines by the long statement, the rest one a step.
+    SqliteRowTexts blockTexts(block);
+    SqliteRowTexts lineTexts(insert);
+    const int n = int(rows.size());
+    int line = 0;
+    for (; line + kAgingBlock <= n; line += kAgingBlock) {
+        BindAgingLines(block, blockTexts, rows, line, kAgingBlock);
+        ok = block.step() == SQLITE_DONE && ok;
+        sqlite3_reset(block.handle());
+    }
+    for (; line < n; ++line) {
+        BindAgingLines(insert, lineTexts, rows, line, 1);
         ok = insert.step() == SQLITE_DONE && ok;
+        sqlite3_reset(insert.handle());
     }
     return action.commit() && ok;
 }

@@ -13,7 +13,8 @@ class SqliteDb;
 QStringList AgingTableTexts(const QStringList& gridColumns, AgingView selected);
 
 // Creates ARAging when missing, empties it and stores the rows as lines 0, 1, ...;
-// a row that cannot be stored is left out. False when any row or step failed.
+// lines that cannot be stored are left out (a failed step leaves out the block of lines it
+// stored, 32 at most). False when any step failed.
 bool StoreAgingTable(SqliteDb& db, const QList<QStringList>& rows);
 
 // The printed total under the stored rows (line 0 the headings): "Total" in the name column

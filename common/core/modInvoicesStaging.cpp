@@ -8,10 +8,10 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QStringEncoder>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -214,33 +214,6 @@ QString Doubled(const QString& text)
     return QString(text).replace(u'\'', QStringLiteral("''"));
 }
 
-// A row's texts as UTF-8 in one buffer kept from row to row, bound without a copy: SQLite
-// reads them at the row's step. A long staging otherwise allocated twice per cell.
-class RowTexts {
-public:
-    explicit RowTexts(SqliteStatement& st) : m_st(st) {}
-    // Room for the row's texts, every one of them together no longer than units; the
-    // buffer must not move while the row's texts are bound.
-    void start(qsizetype units)
-    {
-        m_bytes.resize(std::max(m_bytes.size(), m_encoder.requiredSpace(units)));
-        m_used = 0;
-    }
-    void bind(int index, QStringView text)
-    {
-        char* begin = m_bytes.data() + m_used;
-        char* end = m_encoder.appendToBuffer(begin, text);
-        m_used = end - m_bytes.data();
-        sqlite3_bind_text(m_st.handle(), index, begin, int(end - begin), SQLITE_STATIC);
-    }
-
-private:
-    SqliteStatement& m_st;
-    QStringEncoder m_encoder { QStringEncoder::Utf8, QStringEncoder::Flag::Stateless };
-    QByteArray m_bytes;
-    qsizetype m_used = 0;
-};
-
 // The event date arrives month/day/year, perhaps with a time after the year; the
 // local file keeps it as an ISO date, which reads back the same in every locale.
 QString EventDate(const QString& text)
@@ -268,7 +241,9 @@ QString Placeholders(int n)
 
 } // namespace
 
-double LeadingNumber(QStringView text)
+namespace {
+// The number's characters are ASCII, so a text's UTF-8 is read as its characters are.
+template <typename Text> double LeadingNumberOf(Text text)
 {
     qsizetype i = 0;
     while (i < text.size() && text[i] == u' ')
@@ -278,7 +253,7 @@ double LeadingNumber(QStringView text)
         ++i;
     bool point = false, digits = false;
     for (; i < text.size(); ++i) {
-        if (text[i].isDigit() && text[i].unicode() < 128)
+        if (text[i] >= u'0' && text[i] <= u'9')
             digits = true;
         else if (text[i] == u'.' && !point)
             point = true;
@@ -287,7 +262,18 @@ double LeadingNumber(QStringView text)
     }
     if (!digits)
         return 0;
-    return text.mid(start, i - start).toDouble();
+    return text.sliced(start, i - start).toDouble();
+}
+} // namespace
+
+double LeadingNumber(QStringView text)
+{
+    return LeadingNumberOf(text);
+}
+
+double LeadingNumber(QByteArrayView utf8)
+{
+    return LeadingNumberOf(utf8);
 }
 
 const QStringList& LocalInvoiceColumns()
@@ -419,17 +405,37 @@ void StageAccountRows(QueryResult& rows, SqliteDb& db, bool replace = true)
         QStringLiteral("INSERT INTO Accounts VALUES (%1)").arg(Placeholders(27)).toStdString());
     if (!st.isValid())
         RaiseSql(db);
-    RowTexts texts(st);
+    SqliteRowTexts texts(st);
+    // A cell of a parsed reply is bound from the reply's own bytes, never decoded; any other
+    // as its text. The texts bound are the cells as they came, the doubled quotes only kept.
     QString cell[28];
+    QByteArrayView bytes[28];
+    bool asBytes[28] = {};
+    bool number[28] = {};
+    for (int c : kAccountNumbers)
+        number[c] = true;
     for (int r = 1; r <= rows.Rows(); ++r) {
         qsizetype units = 0;
         for (int c = 1; c <= 27; ++c) {
+            // A number is read from its bytes too, no text of it made.
+            asBytes[c] = rows.Utf8(r, c, bytes[c]);
+            if (asBytes[c]) {
+                if (!bytes[c].isEmpty() && std::memchr(bytes[c].data(), '\'', size_t(bytes[c].size())))
+                    rows.SetValue(r, c, Doubled(rows.Value(r, c)));
+                continue;
+            }
             cell[c] = rows.Value(r, c);
             units += cell[c].size();
             if (cell[c].contains(u'\''))
                 rows.SetValue(r, c, Doubled(cell[c]));
         }
         texts.start(units + 4);
+        const auto bindCell = [&](int p, int c) {
+            if (asBytes[c])
+                texts.bindUtf8(p, std::string_view(bytes[c].data(), size_t(bytes[c].size())));
+            else
+                texts.bind(p, cell[c]);
+        };
         for (int p = 1; p <= 27; ++p) {
             if (p == 12)
                 texts.bind(p, u"Y");
@@ -438,11 +444,11 @@ void StageAccountRows(QueryResult& rows, SqliteDb& db, bool replace = true)
             else if (p == 26)
                 st.bind(p, 0.0);
             else if (p == 27)
-                texts.bind(p, cell[26]);
-            else if (kAccountNumbers.contains(p))
-                st.bind(p, LeadingNumber(cell[p]));
+                bindCell(p, 26);
+            else if (number[p])
+                st.bind(p, asBytes[p] ? LeadingNumber(bytes[p]) : LeadingNumber(cell[p]));
             else
-                texts.bind(p, cell[p]);
+                bindCell(p, p);
         }
         StepSkippingRefused(db, st);
     }

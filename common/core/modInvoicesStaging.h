@@ -44,6 +44,8 @@ void InsertLocalInvoiceRow(SqliteDb& db, const QVariantList& values);
 // The leading number of a text: blanks skipped, a sign, digits and one "."; 0 when
 // the text does not begin with a number.
 double LeadingNumber(QStringView text);
+// The same from a text's UTF-8.
+double LeadingNumber(QByteArrayView utf8);
 
 // Waits, letting window events run, until the staging file's Invoices table holds at
 // least `expected` rows. Gives up after timeoutMs (default: the [Reports]

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -73,9 +74,10 @@ template <> struct Lanes<char> {
 };
 #endif
 
-// The needle's second and third characters looked for many places at a time, and the whole
-// needle compared where both stand: in a reply's tags "/R", "Re" or "xm" are rare, where
-// "<" and ">" are everywhere. The needle has three characters or more; from is >= 0.
+// The needle's last two characters looked for many places at a time, and the whole needle
+// compared where both stand: in a reply a tag's end ("c>", "l>") is rare, where "<", ">"
+// and the letters of column names are everywhere. The needle has three characters or
+// more; from is >= 0.
 template <typename Char> qsizetype FindLong(View<Char> text, View<Char> needle, qsizetype from)
 {
     const qsizetype n = qsizetype(needle.size());
@@ -85,26 +87,43 @@ template <typename Char> qsizetype FindLong(View<Char> text, View<Char> needle, 
     qsizetype at = from;
 #if defined(__SSE2__)
     using L = Lanes<Char>;
-    const __m128i second = L::Splat(pattern[1]);
-    const __m128i third = L::Splat(pattern[2]);
-    // Places at to at + kCount - 1 read characters up to at + kCount + 1, within the text
-    // as n >= 3.
-    for (; at + L::kCount - 1 <= last; at += L::kCount) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 2));
-        auto both = unsigned(
-            _mm_movemask_epi8(_mm_and_si128(L::Equal(x, second), L::Equal(y, third))));
+    const __m128i second = L::Splat(pattern[n - 2]);
+    const __m128i third = L::Splat(pattern[n - 1]);
+    // The candidates among places block to block + kCount - 1 (reading characters up to
+    // block + kCount + n - 2, within the text), and the first of them that matches.
+    const auto candidates = [&](qsizetype block) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + block + n - 2));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + block + n - 1));
+        return _mm_and_si128(L::Equal(x, second), L::Equal(y, third));
+    };
+    const auto matchIn = [&](qsizetype block) -> qsizetype {
+        auto both = unsigned(_mm_movemask_epi8(candidates(block)));
         while (both != 0) {
             const int byte = __builtin_ctz(both);
-            const qsizetype place = at + byte / qsizetype(sizeof(Char));
+            const qsizetype place = block + byte / qsizetype(sizeof(Char));
             if (std::equal(pattern, pattern + n, data + place))
                 return place;
             both &= ~(((1u << sizeof(Char)) - 1) << byte);
         }
+        return -1;
+    };
+    // Four blocks with one test while none holds a candidate, as most of a reply's blocks.
+    for (; at + 4 * L::kCount - 1 <= last; at += 4 * L::kCount) {
+        const __m128i any = _mm_or_si128(
+            _mm_or_si128(candidates(at), candidates(at + L::kCount)),
+            _mm_or_si128(candidates(at + 2 * L::kCount), candidates(at + 3 * L::kCount)));
+        if (_mm_movemask_epi8(any) == 0)
+            continue;
+        for (qsizetype block = at; block < at + 4 * L::kCount; block += L::kCount)
+            if (const qsizetype place = matchIn(block); place >= 0)
+                return place;
     }
+    for (; at + L::kCount - 1 <= last; at += L::kCount)
+        if (const qsizetype place = matchIn(at); place >= 0)
+            return place;
 #endif
     for (; at <= last; ++at)
-        if (data[at + 1] == pattern[1] && data[at + 2] == pattern[2]
+        if (data[at + n - 1] == pattern[n - 1] && data[at + n - 2] == pattern[n - 2]
             && std::equal(pattern, pattern + n, data + at))
             return at;
     return -1;
@@ -178,7 +197,8 @@ template <> struct Marks<char> {
 
 // The reply is taken by value: a reply handed over (moved) is cleaned where it lies, with
 // no second copy of a reply of many megabytes.
-template <typename Text> Text CleanReply(Text text)
+// rawCrOrTab false: the caller knows the reply holds no raw CR or TAB.
+template <typename Text> Text CleanReply(Text text, bool rawCrOrTab = true)
 {
     using Char = typename decltype(ViewOf(text))::value_type;
     using M = Marks<Char>;
@@ -187,6 +207,8 @@ template <typename Text> Text CleanReply(Text text)
     RemoveInPlace(text, M::kEndRecord);
     RemoveInPlace(text, M::kXml);
     RemoveInPlace(text, M::kEndXml);
+    if (!rawCrOrTab)
+        return text;
     // Dropping single characters cannot make another CR or TAB, so one pass does both; the
     // service's own replies hold neither (it escapes them), so the pass starts at the first,
     // found by the vector search of one character.
@@ -243,6 +265,7 @@ template <typename Char> struct Field {
     View<Char> name;
     View<Char> first;
     View<Char> second;
+    bool escapes = true; // false when second is known to hold no "&"
 };
 
 // A field's pieces are a few characters: a plain walk beats a library call per search.
@@ -321,6 +344,114 @@ template <typename Char, typename F> void ForEachField(View<Char> record, F f)
     }
 }
 
+// A reply's bytes, where most of the time goes: each field read in one walk over it instead
+// of a search a mark (its "<", ">", "||" and the next "<" each a library call of its own,
+// two million calls for a reply of half a million fields). The same fields as the walk
+// above: the piece of a field ends at the next "<", so no search needs to look past it.
+
+// The first "<", ">", "|" or "&" from from, -1 when none: a value's marks, sixteen bytes at
+// a time.
+qsizetype ValueMarkAt(View<char> text, qsizetype from)
+{
+    const char* data = text.data();
+    const qsizetype size = qsizetype(text.size());
+    qsizetype at = from;
+#if defined(__SSE2__)
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i gt = _mm_set1_epi8('>');
+    const __m128i bar = _mm_set1_epi8('|');
+    const __m128i amp = _mm_set1_epi8('&');
+    for (; at + 16 <= size; at += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        const int hits = _mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, lt), _mm_cmpeq_epi8(x, gt)),
+                _mm_or_si128(_mm_cmpeq_epi8(x, bar), _mm_cmpeq_epi8(x, amp))));
+        if (hits != 0)
+            return at + __builtin_ctz(unsigned(hits));
+    }
+#endif
+    for (; at < size; ++at)
+        if (data[at] == '<' || data[at] == '>' || data[at] == '|' || data[at] == '&')
+            return at;
+    return -1;
+}
+
+// The first of two characters from from in a short stretch (a name, a closing tag), -1 when
+// neither stands there.
+qsizetype ShortCharAt(View<char> text, qsizetype from, char a, char b)
+{
+    const char* data = text.data();
+    for (qsizetype at = from; at < qsizetype(text.size()); ++at)
+        if (data[at] == a || data[at] == b)
+            return at;
+    return -1;
+}
+
+// One field from the piece that begins at start (after its "<"); next gets the "<" that
+// ends the piece, -1 when it runs to the end.
+Field<char> ReadFieldAt(View<char> record, qsizetype start, qsizetype& next)
+{
+    Field<char> field;
+    const qsizetype size = qsizetype(record.size());
+    const qsizetype close = ShortCharAt(record, start, '>', '<');
+    if (close < 0 || record[size_t(close)] == '<') {
+        next = close;
+        field.name = record.substr(size_t(start), size_t((close < 0 ? size : close) - start));
+        return field;
+    }
+    field.name = record.substr(size_t(start), size_t(close - start));
+    const qsizetype text = close + 1;
+    qsizetype sep = -1;
+    qsizetype secondEnd = -1;
+    qsizetype textEnd = size;
+    bool amp = false; // an "&" after the first separator: the second value may hold escapes
+    next = -1;
+    for (qsizetype at = text;;) {
+        const qsizetype k = ValueMarkAt(record, at);
+        if (k < 0)
+            break;
+        if (record[size_t(k)] == '&') {
+            amp = amp || (sep >= 0 && secondEnd < 0);
+            at = k + 1;
+            continue;
+        }
+        if (record[size_t(k)] == '|') {
+            if (secondEnd < 0 && k + 1 < size && record[size_t(k + 1)] == '|') {
+                (sep < 0 ? sep : secondEnd) = k;
+                at = k + 2;
+            } else {
+                at = k + 1;
+            }
+            continue;
+        }
+        // The value's text ends at the piece's next ">" (the rest of the piece is not
+        // read) or at the "<" that ends the piece.
+        textEnd = k;
+        next = record[size_t(k)] == '<' ? k : CharAt(record, '<', k + 1);
+        break;
+    }
+    if (sep < 0) {
+        field.first = record.substr(size_t(text), size_t(textEnd - text));
+        return field;
+    }
+    field.first = record.substr(size_t(text), size_t(sep - text));
+    const qsizetype second = sep + qsizetype(Marks<char>::kSeparator.size());
+    field.second = record.substr(size_t(second), size_t((secondEnd < 0 ? textEnd : secondEnd) - second));
+    field.escapes = amp;
+    return field;
+}
+
+template <typename F> void ForEachField(View<char> record, F f)
+{
+    qsizetype from = CharAt(record, '<');
+    while (from >= 0) {
+        qsizetype next = -1;
+        f(ReadFieldAt(record, from + 1, next));
+        // The piece after a field's is its closing tag, a few bytes.
+        from = next < 0 ? -1 : ShortCharAt(record, next + 1, '<', '<');
+    }
+}
+
 template <typename Char> int FieldCount(View<Char> record)
 {
     int count = 0;
@@ -335,12 +466,13 @@ template <typename Char> bool StartsWithAscii(View<Char> text, std::string_view 
 }
 
 // See DecodeOnlineValue. The escapes are ASCII, so they are turned back before or after
-// the bytes' decoding alike.
-template <typename Char> QString DecodeValue(View<Char> value, bool brackets)
+// the bytes' decoding alike. False when the value has nothing to turn back: it stands as it
+// is (out then unused).
+template <typename Char> bool Unescaped(View<Char> value, bool brackets, std::basic_string<Char>& out)
 {
     qsizetype amp = CharAt(value, Char('&'));
     if (amp < 0)
-        return TextOf(value);
+        return false;
     // A replacement is a single character that no entity contains, so one pass gives what
     // replacing the entities one after the other gives.
     static const struct {
@@ -353,8 +485,9 @@ template <typename Char> QString DecodeValue(View<Char> value, bool brackets)
         { "&#13;", '\r' },
         { "&#124;", '|' },
     };
-    std::basic_string<Char> out;
+    out.clear();
     out.reserve(value.size());
+    bool any = false;
     for (qsizetype i = 0;;) {
         // The text up to the next "&" as it stands, in one piece.
         out.append(value.substr(size_t(i), size_t((amp < 0 ? qsizetype(value.size()) : amp) - i)));
@@ -374,9 +507,52 @@ template <typename Char> QString DecodeValue(View<Char> value, bool brackets)
         }
         if (!replaced)
             out.push_back(value[size_t(i++)]);
+        any = any || replaced;
         amp = CharAt(value, Char('&'), i);
     }
-    return TextOf(View<Char>(out));
+    return any;
+}
+
+template <typename Char> QString DecodeValue(View<Char> value, bool brackets)
+{
+    std::basic_string<Char> out;
+    return Unescaped(value, brackets, out) ? TextOf(View<Char>(out)) : TextOf(value);
+}
+
+// The table of a reply's bytes as places in them (QueryResult::OfUtf8): each value where it
+// stands in the cleaned reply, or, when it held escapes, its own bytes after the reply's.
+// False for a reply too long for the places' 32 bits, which is then parsed into texts.
+bool TableOfPlaces(
+    QByteArray& text, const QList<View<char>>& records, int columns, QueryResult& table)
+{
+    if (text.size() >= (qsizetype(1) << 31))
+        return false;
+    const int rows = int(records.size());
+    const qsizetype width = qsizetype(columns) + 1;
+    QList<QueryResult::Span> spans((rows + 1) * width);
+    const char* const base = text.constData();
+    std::string decoded; // the escaped values' own bytes, after the reply's
+    std::string out;
+    for (int r = 1; r <= rows; ++r) {
+        QueryResult::Span* row = spans.data() + r * width;
+        int k = 0;
+        ForEachField(records.at(r - 1), [&](const Field<char>& field) {
+            // Fields beyond the first record's count have no column; they are dropped.
+            if (++k > columns || field.second.data() == nullptr)
+                return;
+            if (field.escapes && Unescaped(field.second, true, out)) {
+                row[k] = { quint32(text.size() + qsizetype(decoded.size())), qint32(out.size()) };
+                decoded += out;
+            } else {
+                row[k] = { quint32(field.second.data() - base), qint32(field.second.size()) };
+            }
+        });
+    }
+    // The records' views are not read past here: the reply may grow (into its own room,
+    // mostly, as the cleaning left it shorter).
+    text.append(decoded.data(), qsizetype(decoded.size()));
+    table = QueryResult::OfUtf8(rows, columns, std::move(text), std::move(spans));
+    return true;
 }
 
 template <typename Char> OnlineFields SplitFields(View<Char> record)
@@ -393,14 +569,30 @@ template <typename Char> OnlineFields SplitFields(View<Char> record)
     return fields;
 }
 
+// The parse's end: the names and first values of the last record, and the client's
+// stand-ins for the row limit and for an empty reply, one record whose one field is LIMIT.
+void Finish(QueryResult table, const OnlineFields& last, QueryResult& values, QStringList& names,
+    QStringList& firstValues)
+{
+    names = last.names;
+    firstValues = last.firstValues;
+    if (table.Rows() == 1 && table.Columns() == 1 && names.value(1) == QLatin1String("LIMIT")) {
+        values = table.Value(1, 1) == QLatin1String("EXCEEDED") ? QueryResult::RowLimit()
+                                                                : QueryResult::NoRows();
+        return;
+    }
+    values = std::move(table);
+}
+
 template <typename Text>
-void Parse(Text reply, QueryResult& values, QStringList& names, QStringList& firstValues)
+void Parse(Text reply, QueryResult& values, QStringList& names, QStringList& firstValues,
+    bool rawCrOrTab = true)
 {
     using Char = typename decltype(ViewOf(reply))::value_type;
     values = QueryResult();
     names.clear();
     firstValues.clear();
-    const Text text = CleanReply(std::move(reply));
+    Text text = CleanReply(std::move(reply), rawCrOrTab);
     QList<View<Char>> records = Cut(ViewOf(text), Marks<Char>::kRecord);
     records.removeFirst(); // the text before the first record
     // A reply without records (an empty reply, an error page, the service's "Invalid MD5")
@@ -410,7 +602,16 @@ void Parse(Text reply, QueryResult& values, QStringList& names, QStringList& fir
         return;
     }
     const int rows = int(records.size());
-    QueryResult table(rows, FieldCount(records.first()));
+    const int columns = FieldCount(records.first());
+    if constexpr (std::is_same_v<Char, char>) {
+        const OnlineFields last = SplitFields(records.last());
+        QueryResult table;
+        if (TableOfPlaces(text, records, columns, table)) {
+            Finish(std::move(table), last, values, names, firstValues);
+            return;
+        }
+    }
+    QueryResult table(rows, columns);
     for (int r = 1; r <= rows; ++r) {
         int k = 0;
         ForEachField(records.at(r - 1), [&](const Field<Char>& field) {
@@ -419,17 +620,7 @@ void Parse(Text reply, QueryResult& values, QStringList& names, QStringList& fir
                 table.SetValue(r, k, DecodeValue(field.second, true));
         });
     }
-    const OnlineFields last = SplitFields(records.last());
-    names = last.names;
-    firstValues = last.firstValues;
-    // The client's stand-ins for the row limit and for an empty reply: one record whose
-    // one field is LIMIT.
-    if (rows == 1 && table.Columns() == 1 && names.value(1) == QLatin1String("LIMIT")) {
-        values = table.Value(1, 1) == QLatin1String("EXCEEDED") ? QueryResult::RowLimit()
-                                                                : QueryResult::NoRows();
-        return;
-    }
-    values = std::move(table);
+    Finish(std::move(table), SplitFields(records.last()), values, names, firstValues);
 }
 
 // The table alone, for the callers that want no names.
@@ -480,42 +671,120 @@ void QueryResult::MarkNoAnswer()
     mRowLimit = false;
 }
 
-QString QueryResult::Value(int row, int column) const
+namespace {
+constexpr qint32 kSetCell = -2; // a parsed table's cell set since: its text is in mSet
+}
+
+QueryResult QueryResult::OfUtf8(int rows, int columns, QByteArray utf8, QList<Span> spans)
+{
+    QueryResult table;
+    table.mRows = qMax(rows, 0);
+    table.mColumns = qMax(columns, 0);
+    table.mOutcome = table.mRows > 0 ? QueryOutcome::Rows : QueryOutcome::NoRows;
+    table.mCells.clear();
+    table.mUtf8 = std::move(utf8);
+    table.mSpans = std::move(spans);
+    table.mSpans.resize(qsizetype(table.mRows + 1) * (table.mColumns + 1));
+    return table;
+}
+
+qsizetype QueryResult::Index(int row, int column) const
 {
     if (row < 0 || row > mRows || column < 0 || column > mColumns)
+        return -1;
+    return qsizetype(row) * (mColumns + 1) + column;
+}
+
+QString QueryResult::Value(int row, int column) const
+{
+    const qsizetype i = Index(row, column);
+    if (i < 0)
         return {};
-    return mCells.at(qsizetype(row) * (mColumns + 1) + column);
+    if (mSpans.isEmpty())
+        return mCells.at(i);
+    const Span span = mSpans.at(i);
+    if (span.size == kSetCell)
+        return mSet.value(i);
+    if (span.size < 0)
+        return {};
+    return TextOf(View<char>(mUtf8.constData() + span.at, size_t(span.size)));
+}
+
+bool QueryResult::Utf8(int row, int column, QByteArrayView& utf8) const
+{
+    utf8 = {};
+    const qsizetype i = Index(row, column);
+    if (i < 0 || mSpans.isEmpty())
+        return false;
+    const Span span = mSpans.at(i);
+    if (span.size == kSetCell)
+        return false;
+    if (span.size > 0)
+        utf8 = QByteArrayView(mUtf8.constData() + span.at, span.size);
+    return true;
 }
 
 void QueryResult::SetValue(int row, int column, const QString& value)
 {
-    if (row < 0 || row > mRows || column < 0 || column > mColumns)
-        return;
-    mCells[qsizetype(row) * (mColumns + 1) + column] = value;
+    SetValue(row, column, QString(value));
 }
 
 void QueryResult::SetValue(int row, int column, QString&& value)
 {
-    if (row < 0 || row > mRows || column < 0 || column > mColumns)
+    const qsizetype i = Index(row, column);
+    if (i < 0)
         return;
-    mCells[qsizetype(row) * (mColumns + 1) + column] = std::move(value);
+    if (mSpans.isEmpty()) {
+        mCells[i] = std::move(value);
+        return;
+    }
+    mSet.insert(i, std::move(value));
+    mSpans[i].size = kSetCell;
 }
 
-bool IsWholeUtf8(QByteArrayView bytes)
+bool QueryResult::operator==(const QueryResult& other) const
+{
+    if (mRows != other.mRows || mColumns != other.mColumns || mOutcome != other.mOutcome
+        || mRowLimit != other.mRowLimit)
+        return false;
+    if (mSpans.isEmpty() && other.mSpans.isEmpty())
+        return mCells == other.mCells;
+    for (int r = 0; r <= mRows; ++r)
+        for (int c = 0; c <= mColumns; ++c)
+            if (Value(r, c) != other.Value(r, c))
+                return false;
+    return true;
+}
+
+namespace {
+// See IsWholeUtf8; *crOrTab also learns whether a raw CR or TAB stands in the bytes, in the
+// same pass (when they are whole: a broken reply is decoded whole and cleaned as text).
+bool WholeUtf8(QByteArrayView bytes, bool* crOrTab)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
+    bool controls = false;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i tab = _mm_set1_epi8('\t');
+    __m128i seen = _mm_setzero_si128();
+#endif
     while (p < end) {
 #if defined(__SSE2__)
         // ASCII, the most of any reply, sixteen bytes at a time.
-        while (end - p >= 16
-            && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) == 0)
+        while (end - p >= 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(x) != 0)
+                break;
+            seen = _mm_or_si128(seen, _mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, tab)));
             p += 16;
+        }
         if (p == end)
             break;
 #endif
         const unsigned char lead = *p;
         if (lead < 0x80) {
+            controls = controls || lead == '\r' || lead == '\t';
             ++p;
             continue;
         }
@@ -546,7 +815,18 @@ bool IsWholeUtf8(QByteArrayView bytes)
             return false;
         p += more + 1;
     }
+#if defined(__SSE2__)
+    controls = controls || _mm_movemask_epi8(seen) != 0;
+#endif
+    if (crOrTab)
+        *crOrTab = controls;
     return true;
+}
+} // namespace
+
+bool IsWholeUtf8(QByteArrayView bytes)
+{
+    return WholeUtf8(bytes, nullptr);
 }
 
 qsizetype FindInReply(QStringView text, QStringView needle, qsizetype from)
@@ -596,7 +876,8 @@ QueryResult ParseOnlineReply(QString reply)
 void ParseOnlineReplyUtf8(
     QByteArray reply, QueryResult& values, QStringList& names, QStringList& firstValues)
 {
-    if (!IsWholeUtf8(reply)) {
+    bool rawCrOrTab = true;
+    if (!WholeUtf8(reply, &rawCrOrTab)) {
         // What the decoder makes of a broken sequence depends on the bytes around it, which
         // the cleaning may change: such a reply is decoded whole first.
         Parse(QString::fromUtf8(reply), values, names, firstValues);
@@ -605,7 +886,9 @@ void ParseOnlineReplyUtf8(
     // The reply's first byte order mark is not text, as the whole reply's decoding drops it.
     if (ViewOf(reply).substr(0, kBom.size()) == kBom)
         reply.remove(0, kBom.size());
-    Parse(std::move(reply), values, names, firstValues);
+    // Removing tags neither makes nor takes away a CR or TAB: the pass that looked for them
+    // is the check's.
+    Parse(std::move(reply), values, names, firstValues, rawCrOrTab);
 }
 
 QueryResult ParseOnlineReplyUtf8(QByteArray reply)

@@ -21,6 +21,7 @@
 // nothing is sent, and its table is no answer.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,10 @@ public:
 
     // A cell; "" outside the table, so callers that test (1,1) after a reset never crash.
     QString Value(int row, int column) const;
+    // A cell as the UTF-8 of the reply it was parsed from, without decoding it: true with the
+    // bytes in utf8, false (utf8 empty) for a cell that is held only as text (set, or parsed
+    // from a decoded reply), which Value() then gives. Valid while the table is.
+    bool Utf8(int row, int column, QByteArrayView& utf8) const;
     QString operator()(int row, int column) const { return Value(row, column); }
     // Writes a cell inside the table; a cell outside it is ignored.
     void SetValue(int row, int column, const QString& value);
@@ -67,14 +72,33 @@ public:
     // waits must not wipe the rows that the other's caller may still be reading.
     void MarkNoAnswer();
 
-    bool operator==(const QueryResult& other) const = default;
+    // The same outcome, size and cells (null and empty alike, as QString compares them).
+    bool operator==(const QueryResult& other) const;
+
+    // A table of parsed cells, each a place in the reply's bytes (its own bytes after them
+    // when it held escapes); size -1 is a null cell, -2 one set since. Filled by the reply's
+    // parser only.
+    struct Span {
+        quint32 at = 0;
+        qint32 size = -1;
+    };
+    static QueryResult OfUtf8(int rows, int columns, QByteArray utf8, QList<Span> spans);
 
 private:
+    qsizetype Index(int row, int column) const;
+
     int mRows = 0;
     int mColumns = 0;
     QueryOutcome mOutcome = QueryOutcome::NoRows;
     bool mRowLimit = false;
-    QList<QString> mCells = QList<QString>(1); // row-major, (mRows + 1) x (mColumns + 1)
+    // Row-major, (mRows + 1) x (mColumns + 1), one of the two: the cells as text, or (a
+    // parsed reply) their places in mUtf8, a cell decoded each time it is read; mSet holds
+    // the cells set since (their places marked, so the others are read without a look-up). One buffer in place of an allocation a cell: a reply of half a
+    // million cells is parsed without as many texts made and freed.
+    QList<QString> mCells = QList<QString>(1);
+    QByteArray mUtf8;
+    QList<Span> mSpans;
+    QHash<qsizetype, QString> mSet;
 };
 
 // The decoded values, column names and first values of one record's fields; index k is

@@ -72,6 +72,27 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
+// A row's texts bound from one buffer of UTF-8 kept from row to row, without a copy: SQLite
+// reads them at the row's step, so a long staging does not allocate and copy twice a cell.
+// Each text is encoded as SqliteStatement::bind(QString) encodes it (a lone surrogate is
+// '?'), so a text stores the same bytes whichever of the two binds it.
+class SqliteRowTexts {
+public:
+    explicit SqliteRowTexts(SqliteStatement& st) : m_st(st) {}
+    // Room for the row's texts, together no longer than units UTF-16 units; the buffer does
+    // not move while the row's texts are bound.
+    void start(qsizetype units);
+    void bind(int index, QStringView text);
+    // Bytes that are already UTF-8 and stay put until the step, bound where they are; empty
+    // ones as an empty text, never as NULL.
+    void bindUtf8(int index, std::string_view utf8);
+
+private:
+    SqliteStatement& m_st;
+    std::string m_bytes;
+    size_t m_used = 0;
+};
+
 // The writes of one action on a local file in a single transaction: a commit each would
 // wait on the disk once per row. A savepoint, so it also nests in a caller's transaction;
 // taken back when not committed (an error thrown on the way).

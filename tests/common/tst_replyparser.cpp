@@ -135,6 +135,20 @@ private Q_SLOTS:
             << QByteArray("<Rec><A>||\xc3</Rec>\xa9</A></Rec>");
         QTest::newRow("overlong bracket and a surrogate")
             << QByteArray("<Rec><A>||\xc0\xbc\xed\xa0\x80</A></Rec>");
+        QTest::newRow("runs of bars, a second separator, a bracket in the text")
+            << QByteArray("<Rec><A>||||</A><B>|||x</B><C>a|||b||c>d</C><D>x||y||z||w</D><E>|</E>"
+                          "<F>||a>b||c</F><G>x|</G><H>||</H></Rec>");
+        QTest::newRow("marks past sixteen bytes, pieces run to the end")
+            << QByteArray("<Rec><Name>||0123456789abcdefghij|klmnopqrstuvwxyz||0123456789ABCDEFGH>tail"
+                          "</Name><Long>" + QByteArray(40, 'n') + "||" + QByteArray(33, 'v')
+                   + "</Long><Rest>||last value without its end");
+        QTest::newRow("tags without brackets, closers without names")
+            << QByteArray("<Rec><>||a</><A||b</A><B>||c<<C>||d</C></Rec><Rec><A>||1|</A>|<B>||2");
+        QTest::newRow("escapes in the first value and past a second separator only")
+            << QByteArray("<Rec><A>&lt;||b||&lt;</A><B>||c&gt;d||</B><C>&||&#124;</C></Rec>");
+        QTest::newRow("a TAB in the last bytes only") << QByteArray("<Rec><A>||1</A></Rec>\t");
+        QTest::newRow("a CR after non-ASCII, far in")
+            << QByteArray("<Rec><A>||\xc3\xa9</A><B>||" + QByteArray(40, 'b') + "\r</B></Rec>");
         QTest::newRow("NUL in a value") << QByteArray("<Rec><A>||a\0b</A></Rec>", 23);
         QTest::newRow("long records") << "<xml><Rec>" + tags + "</Rec>\r\n<Rec>" + tags + "</Rec></xml>";
     }
@@ -150,9 +164,47 @@ private Q_SLOTS:
         QCOMPARE(bytes.IsRowLimit(), whole.IsRowLimit());
         QCOMPARE(names, wholeNames);
         QCOMPARE(first, wholeFirst);
+        QCOMPARE(bytes, whole);
         for (int r = 0; r <= whole.Rows(); ++r)
-            for (int c = 0; c <= whole.Columns(); ++c)
+            for (int c = 0; c <= whole.Columns(); ++c) {
                 QCOMPARE(bytes(r, c).isNull(), whole(r, c).isNull());
+                // A cell read as its bytes is its text's UTF-8.
+                QByteArrayView utf8;
+                if (bytes.Utf8(r, c, utf8))
+                    QCOMPARE(utf8.toByteArray(), whole(r, c).toUtf8());
+            }
+    }
+
+    // A cell set in a parsed table is read as set, no longer as the reply's bytes; the
+    // others stay, and a copy taken before keeps what it had.
+    void setAfterTheParse_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("plain") << QByteArray("<Rec><A>||1</A><B>||O'Neil</B></Rec><Rec><A>||2</A></Rec>");
+        QTest::newRow("escaped") << QByteArray("<Rec><A>||&lt;1&gt;</A><B>||&#124;</B></Rec><Rec><A>||x</A></Rec>");
+        QTest::newRow("decoded whole (not UTF-8)") << QByteArray("<Rec><A>||\xc3</A><B>||b</B></Rec><Rec><A>||2</A></Rec>");
+    }
+    void setAfterTheParse()
+    {
+        QFETCH(QByteArray, reply);
+        QueryResult table = ParseOnlineReplyUtf8(reply);
+        const QueryResult before = table;
+        const QString kept = table(1, 1);
+        table.SetValue(1, 2, QStringLiteral("set"));
+        table.SetValue(2, 2, QString());
+        table.SetValue(3, 1, QStringLiteral("outside"));
+        QCOMPARE(table(1, 2), QStringLiteral("set"));
+        QVERIFY(table(2, 2).isNull());
+        QCOMPARE(table(1, 1), kept);
+        QCOMPARE(table(3, 1), QString());
+        QByteArrayView utf8;
+        QVERIFY(!table.Utf8(1, 2, utf8));
+        QVERIFY(utf8.isEmpty());
+        QCOMPARE(before(1, 2), ParseOnlineReplyUtf8(reply)(1, 2));
+        QVERIFY(!(table == before));
+        table.SetValue(1, 2, before(1, 2));
+        table.SetValue(2, 2, before(2, 2));
+        QCOMPARE(table, before);
     }
 
     // UTF-8 throughout is what decodes and encodes back to the same bytes.
@@ -258,6 +310,15 @@ private Q_SLOTS:
         QTest::newRow("long, across sixteen places") << QString(29, 'a') + "</Rec>" + tags << "</Rec>" << 0;
         QTest::newRow("long, near misses") << tags + "<Rex><Re" << "<Rec>" << 0;
         QTest::newRow("long, from within") << "<Rec>" + tags + "<Rec>" + tags << "<Rec>" << 1;
+        // Blocks of four times sixteen places: near misses in them, a match in their last
+        // place, across two of them, and in the places after the last whole one.
+        QTest::newRow("near misses in whole blocks, a match after")
+            << QString("<Rex><Re").repeated(20) + "<Rec>" << "<Rec>" << 0;
+        QTest::newRow("the needle's end everywhere") << QString("ec>|Rc>").repeated(30) + "</Rec>" << "</Rec>" << 0;
+        QTest::newRow("a block's last place") << QString(63, 'a') + "<Rec>" + tags << "<Rec>" << 0;
+        QTest::newRow("across two blocks") << QString(126, 'a') + "</Rec>" + tags << "</Rec>" << 0;
+        QTest::newRow("after the last whole block")
+            << QString(64 * 3 + 40, 'a') + "<Rec>" << "<Rec>" << 3;
         QTest::newRow("limit tag") << "<xml><Rec><LIMIT>EXCEEDED||EXCEEDED</LIMIT></Rec></xml>" << "<LIMIT>" << 0;
     }
     void findInReply()

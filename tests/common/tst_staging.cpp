@@ -102,12 +102,16 @@ private Q_SLOTS:
         QTest::newRow("empty") << "" << 0.0;
         QTest::newRow("not a number") << "abc" << 0.0;
         QTest::newRow("point first") << ".5" << 0.5;
+        QTest::newRow("non-ASCII digits and marks stop")
+            << QString::fromUtf16(u"12\u0663 1") << 12.0;
+        QTest::newRow("a mark first") << QString(QChar(0xfeff)) + "5" << 0.0;
     }
     void leadingNumber()
     {
         QFETCH(QString, text);
         QFETCH(double, value);
         QCOMPARE(LeadingNumber(text), value);
+        QCOMPARE(LeadingNumber(text.toUtf8()), value);
     }
 
     void invoiceRowIsStagedByTheColumnMap()
@@ -217,6 +221,58 @@ private Q_SLOTS:
         }
         QCOMPARE(st.step(), SQLITE_DONE);
         QCOMPARE(rows.Value(2, 1), "O''Neil1"); // the caller keeps the texts as they go into SQL
+    }
+
+    // Rows staged from a reply's bytes as they came store what the same reply decoded whole
+    // stores, column by column, and leave the caller's table the same.
+    void accountRowsFromTheirReply_data()
+    {
+        QTest::addColumn<QStringList>("values"); // as the service writes them, repeated over 27
+        QTest::newRow("ASCII and empty") << QStringList { "HARB", "", "Main St", "12.5" };
+        QTest::newRow("non-ASCII and quotes")
+            << QStringList { "Zo\u00eb", "O'Neil's", "\u6771\u4eac \U0001F600", "'" };
+        QTest::newRow("escapes, kept entities and a leading mark")
+            << QStringList { "&lt;VIP&gt; &#124;", "Smith &amp; Sons", "\ufeffx", "a&#9;b" };
+    }
+    void accountRowsFromTheirReply()
+    {
+        QFETCH(QStringList, values);
+        QString reply = "<xml>";
+        for (int r = 0; r < 3; ++r) {
+            reply += "<Rec>";
+            for (int c = 1; c <= 27; ++c)
+                reply += QStringLiteral("<F%1>||%2</F%1>").arg(c).arg(values[(r + c) % values.size()]);
+            reply += "</Rec>";
+        }
+        reply += "</xml>";
+        QueryResult fromBytes = ParseOnlineReplyUtf8(reply.toUtf8());
+        QueryResult fromText = ParseOnlineReply(reply);
+        const auto staged = [this](QueryResult& rows) {
+            MirrorAccountRows(rows, db);
+            QList<QByteArray> stored;
+            SqliteStatement st(db.handle(), "SELECT * FROM Accounts");
+            while (st.step() == SQLITE_ROW)
+                for (int i = 0; i < st.columnCount(); ++i)
+                    stored << QByteArray::number(st.columnType(i))
+                              + QByteArray(st.utf8(i).data(), qsizetype(st.utf8(i).size()));
+            return stored;
+        };
+        const QList<QByteArray> stored = staged(fromBytes);
+        QCOMPARE(stored.size(), 3 * 27);
+        QCOMPARE(stored, staged(fromText));
+        QCOMPARE(fromBytes, fromText);
+    }
+
+    // A text that is not whole (a lone surrogate) is stored as every other local write
+    // stores it, '?' in its place.
+    void accountTextWithALoneSurrogate()
+    {
+        QueryResult rows = AccountRow();
+        rows.SetValue(1, 2, QString::fromUtf16(u"Harbour \xD800" u"Edge"));
+        MirrorAccountRows(rows, db);
+        SqliteStatement st(db.handle(), "SELECT LastName FROM Accounts");
+        QCOMPARE(st.step(), SQLITE_ROW);
+        QCOMPARE(QByteArray(st.utf8(0).data(), qsizetype(st.utf8(0).size())), "Harbour ?Edge");
     }
 
     void accountsAreEmptiedWhateverTheResult()

@@ -324,6 +324,36 @@ private Q_SLOTS:
         QCOMPARE(read.step(), SQLITE_DONE);
     }
 
+    // A print's lines go by blocks of many lines a step and the rest one a step: every
+    // line stored once, in its place, whatever its count.
+    void storedLinesWhateverTheirCount_data()
+    {
+        QTest::addColumn<int>("count");
+        for (int count : { 0, 1, 31, 32, 33, 64, 97 })
+            QTest::addRow("%d lines", count) << count;
+    }
+    void storedLinesWhateverTheirCount()
+    {
+        QFETCH(int, count);
+        QList<QStringList> lines;
+        for (int line = 0; line < count; ++line)
+            lines << QStringList { QString::number(line), QString(line % 7, QChar(0x00e9)),
+                QString(line % 3 == 0 ? 0 : 9, 'x') + QString::number(line) };
+        QTemporaryDir dir;
+        SqliteDb db;
+        QVERIFY(db.open(dir.filePath("Invoice.db")));
+        QVERIFY(StoreAgingTable(db, { { "old" }, { "lines" } }));
+        QVERIFY(StoreAgingTable(db, lines));
+        SqliteStatement read(db.handle(), "SELECT LineID, Col1, Col2, Col3, Col4 FROM ARAging ORDER BY rowid");
+        for (int line = 0; line < count; ++line) {
+            QCOMPARE(read.step(), SQLITE_ROW);
+            QCOMPARE(read.integer(0), line);
+            for (int c = 0; c < 4; ++c)
+                QCOMPARE(read.text(c + 1), lines[line].value(c));
+        }
+        QCOMPARE(read.step(), SQLITE_DONE);
+    }
+
     void failedRequest()
     {
         service.stop();
