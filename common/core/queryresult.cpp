@@ -294,15 +294,6 @@ template <typename Char> qsizetype SeparatorAt(View<Char> text)
     return -1;
 }
 
-qsizetype SeparatorAt(View<char> text)
-{
-    const qsizetype last = qsizetype(text.size()) - 1;
-    for (qsizetype at = CharAt(text, '|'); at >= 0 && at < last; at = CharAt(text, '|', at + 1))
-        if (text[size_t(at + 1)] == '|')
-            return at;
-    return -1;
-}
-
 template <typename Char> Field<Char> ReadField(View<Char> piece)
 {
     Field<Char> field;
