@@ -1111,13 +1111,9 @@ void AgingPrint(benchmark::State& state)
                     AgingCents(trips(r, 3)), AgingCents(trips(r, 4)), trips(r, 5), trips(r, 6) });
             }
             SortAgingRowsByAccount(rows);
-            QList<QStringList> lines = AgingOrderLines(rows, kToday, QStringLiteral("MM/DD/YYYY"));
-            QList<QStringList> table;
-            table.reserve(lines.size() + 1);
-            table << AgingHeadings(AgingView::ByOrder);
-            for (const QStringList& line : lines)
-                table << AgingTableTexts(line, AgingView::ByOrder);
-            if (!StoreAgingTable(db, table))
+            const QList<QStringList> lines
+                = AgingOrderLines(rows, kToday, QStringLiteral("MM/DD/YYYY"));
+            if (!StoreAgingTable(db, AgingHeadings(AgingView::ByOrder), lines, AgingView::ByOrder))
                 std::abort();
         });
 }

@@ -500,9 +500,12 @@ QList<QStringList> AgingOrderLines(
         const bool blanked = !first && i > 0 && rows[i - 1].accountID == row.accountID;
         first = false;
         date.of(row.invoiceDate, today, appDateFormat);
+        // A trip with nothing paid shows its gross as its open amount: one text for both.
+        QString gross = AgingAmountText(row.gross);
+        QString openText = open == row.gross ? gross : AgingAmountText(open);
         lines.push_back({ blanked ? QString() : row.accountID,
             blanked ? QString() : AccountName(row), row.invoiceNum, row.orderNum, date.text,
-            AgingAmountText(row.gross), AgingAmountText(open), date.age });
+            std::move(gross), std::move(openText), date.age });
     }
     lines << QStringList();
     return lines;

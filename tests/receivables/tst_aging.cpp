@@ -354,6 +354,52 @@ private Q_SLOTS:
         QCOMPARE(read.step(), SQLITE_DONE);
     }
 
+    // The grid's lines stored for a view as they stand: the same rows as their chosen texts
+    // (AgingTableTexts) stored line by line, the headings first, a view's hidden columns
+    // empty.
+    void storedGridLinesAsTheirTexts_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<int>("count");
+        for (AgingView view : { AgingView::Summary, AgingView::ByInvoice, AgingView::ByOrder })
+            for (int count : { 0, 1, 32, 33 })
+                QTest::addRow("view %d, %d lines", int(view), count) << int(view) << count;
+    }
+    void storedGridLinesAsTheirTexts()
+    {
+        QFETCH(int, view);
+        QFETCH(int, count);
+        const AgingView selected = AgingView(view);
+        const QStringList headings = AgingHeadings(selected);
+        QList<QStringList> lines;
+        for (int line = 0; line < count; ++line) {
+            QStringList cells;
+            for (int c = 1; c <= (line % 4 == 3 ? 5 : 9); ++c)
+                cells << (line % 5 == 2 && c == 2 ? QString() : QString::number(line * 10 + c));
+            lines << (line % 6 == 5 ? QStringList() : cells);
+        }
+        QTemporaryDir dir;
+        SqliteDb byView, byTexts;
+        QVERIFY(byView.open(dir.filePath("view.db")));
+        QVERIFY(byTexts.open(dir.filePath("texts.db")));
+        QList<QStringList> texts { AgingTableTexts(headings, selected) };
+        for (const QStringList& line : lines)
+            texts << AgingTableTexts(line, selected);
+        QVERIFY(StoreAgingTable(byView, headings, lines, selected));
+        QVERIFY(StoreAgingTable(byTexts, texts));
+        const char* all = "SELECT LineID, Col1, Col2, Col3, Col4, Col5, Col6, Col7, Col8, Col9 "
+                          "FROM ARAging ORDER BY rowid";
+        SqliteStatement fromView(byView.handle(), all), fromTexts(byTexts.handle(), all);
+        for (int line = 0; line <= count; ++line) {
+            QCOMPARE(fromView.step(), SQLITE_ROW);
+            QCOMPARE(fromTexts.step(), SQLITE_ROW);
+            QCOMPARE(fromView.integer(0), line);
+            for (int c = 1; c <= 9; ++c)
+                QCOMPARE(fromView.text(c), fromTexts.text(c));
+        }
+        QCOMPARE(fromView.step(), SQLITE_DONE);
+    }
+
     void failedRequest()
     {
         service.stop();
