@@ -1101,15 +1101,7 @@ void AgingPrint(benchmark::State& state)
                 named.insert(names(r, 1), { names(r, 2), names(r, 3) });
             QList<AgingRow> rows;
             rows.reserve(trips.Rows());
-            // Each cell read once, as the window's reading of the pages reads it.
-            for (int r = 1; r <= trips.Rows(); ++r) {
-                QString account = trips(r, 1);
-                const auto name = named.constFind(account);
-                if (name == named.cend())
-                    continue;
-                rows.push_back({ std::move(account), name->first, name->second, trips(r, 2),
-                    AgingCents(trips(r, 3)), AgingCents(trips(r, 4)), trips(r, 5), trips(r, 6) });
-            }
+            AppendAgingRows(AgingView::ByOrder, trips, named, rows);
             SortAgingRowsByAccount(rows);
             const QList<QStringList> lines
                 = AgingOrderLines(rows, kToday, QStringLiteral("MM/DD/YYYY"));
