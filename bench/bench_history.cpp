@@ -1088,8 +1088,8 @@ void CustomerExport(benchmark::State& state)
         [](std::vector<QueryResult>& rows, SqliteDb& db) { MirrorAccountRows(rows[0], db); });
 }
 
-// Aging, Print: the order view's accounts' names and trips read, their lines made as the
-// window makes them and stored in ARAging for the report.
+// Aging, Print: the order view's accounts' names and trips read, their rows read and their
+// lines made as the window makes them and stored in ARAging for the report.
 void AgingPrint(benchmark::State& state)
 {
     RunStaged(state, { AgingNamesSQL({}), AgingSQL(AgingView::ByOrder, {}) }, "ARAging",
