@@ -571,12 +571,18 @@ QList<QStringList> AgingOrderLines(
         const bool blanked = !first && i > 0 && rows[i - 1].accountID == row.accountID;
         first = false;
         date.of(row.invoiceDate, today, appDateFormat);
-        // A trip with nothing paid shows its gross as its open amount: one text for both.
-        QString gross = AgingAmountText(row.gross);
-        QString openText = open == row.gross ? gross : AgingAmountText(open);
-        lines.push_back({ blanked ? QString() : row.accountID,
-            blanked ? QString() : AccountName(row), row.invoiceNum, row.orderNum, date.text,
-            std::move(gross), std::move(openText), date.age });
+        // Each text put in its place once (a list made from braces copies every text again);
+        // a trip with nothing paid shows its gross as its open amount: one text for both.
+        QStringList& line = lines.emplace_back();
+        line.reserve(8);
+        line.emplace_back(blanked ? QString() : row.accountID);
+        line.emplace_back(blanked ? QString() : AccountName(row));
+        line.emplace_back(row.invoiceNum);
+        line.emplace_back(row.orderNum);
+        line.emplace_back(date.text);
+        const QString& gross = line.emplace_back(AgingAmountText(row.gross));
+        line.emplace_back(open == row.gross ? gross : AgingAmountText(open));
+        line.emplace_back(date.age);
     }
     lines << QStringList();
     return lines;
