@@ -877,11 +877,127 @@ void CustomersListBefore(benchmark::State& state)
         "<xml><Rec>");
 }
 
+// SQLite's own cost of a staging: the rows a path left in its local table inserted again by
+// plain SQLite, as any program staging those rows pays it: in a file of its own (the same
+// default settings), the table emptied and the rows inserted in one transaction by prepared
+// statements, each value bound in the type it was stored in (texts as the UTF-8 bytes
+// already made), 32 rows a step and the rest one a step, then the commit.
+class PlainStaging {
+public:
+    // Reads the table's definition and rows from the path's file; false when there is none.
+    bool take(SqliteDb& staged, const std::string& table, const QString& file)
+    {
+        SqliteStatement schema(staged.handle(),
+            "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = '" + table + "'");
+        if (!schema.isValid() || schema.step() != SQLITE_ROW || !m_db.open(file))
+            return false;
+        const std::string create
+            = reinterpret_cast<const char*>(sqlite3_column_text(schema.handle(), 0));
+        if (!m_db.exec(create))
+            return false;
+        SqliteStatement read(staged.handle(), "SELECT * FROM " + table);
+        if (!read.isValid())
+            return false;
+        m_columns = sqlite3_column_count(read.handle());
+        m_values.clear();
+        while (read.step() == SQLITE_ROW)
+            for (int i = 0; i < m_columns; ++i) {
+                sqlite3_stmt* st = read.handle();
+                Value v;
+                v.type = sqlite3_column_type(st, i);
+                if (v.type == SQLITE_INTEGER)
+                    v.integer = sqlite3_column_int64(st, i);
+                else if (v.type == SQLITE_FLOAT)
+                    v.real = sqlite3_column_double(st, i);
+                else if (v.type != SQLITE_NULL)
+                    v.text.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                        size_t(sqlite3_column_bytes(st, i)));
+                m_values.push_back(std::move(v));
+            }
+        m_delete = "DELETE FROM " + table;
+        m_block.prepare(m_db.handle(), Insert(table, kBlock));
+        m_one.prepare(m_db.handle(), Insert(table, 1));
+        return m_block.isValid() && m_one.isValid();
+    }
+    int rows() const { return m_columns > 0 ? int(m_values.size() / size_t(m_columns)) : 0; }
+
+    // One staging, in milliseconds.
+    double operator()()
+    {
+        const auto started = Clock::now();
+        bool ok = m_db.exec("BEGIN IMMEDIATE") && m_db.exec(m_delete);
+        const int n = rows();
+        int row = 0;
+        for (; row + kBlock <= n; row += kBlock)
+            ok = Step(m_block, row, kBlock) && ok;
+        for (; row < n; ++row)
+            ok = Step(m_one, row, 1) && ok;
+        ok = m_db.exec("COMMIT") && ok;
+        const double ms = Ms(Clock::now() - started);
+        if (!ok)
+            std::abort();
+        return ms;
+    }
+
+private:
+    static constexpr int kBlock = 32;
+    struct Value {
+        int type = SQLITE_NULL;
+        qint64 integer = 0;
+        double real = 0;
+        std::string text;
+    };
+    std::string Insert(const std::string& table, int rows) const
+    {
+        std::string one = "(";
+        for (int i = 0; i < m_columns; ++i)
+            one += i == 0 ? "?" : ", ?";
+        one += ")";
+        std::string sql = "INSERT INTO " + table + " VALUES ";
+        for (int k = 0; k < rows; ++k)
+            sql += (k == 0 ? "" : ", ") + one;
+        return sql;
+    }
+    bool Step(SqliteStatement& st, int from, int count)
+    {
+        for (int k = 0; k < count; ++k)
+            for (int i = 0; i < m_columns; ++i) {
+                const Value& v = m_values[size_t(from + k) * size_t(m_columns) + size_t(i)];
+                const int at = k * m_columns + i + 1;
+                switch (v.type) {
+                case SQLITE_INTEGER:
+                    sqlite3_bind_int64(st.handle(), at, v.integer);
+                    break;
+                case SQLITE_FLOAT:
+                    sqlite3_bind_double(st.handle(), at, v.real);
+                    break;
+                case SQLITE_NULL:
+                    sqlite3_bind_null(st.handle(), at);
+                    break;
+                default:
+                    sqlite3_bind_text(st.handle(), at, v.text.data(), int(v.text.size()), SQLITE_STATIC);
+                }
+            }
+        const bool done = st.step() == SQLITE_DONE;
+        sqlite3_reset(st.handle());
+        return done;
+    }
+
+    SqliteDb m_db;
+    int m_columns = 0;
+    std::vector<Value> m_values;
+    std::string m_delete;
+    SqliteStatement m_block;
+    SqliteStatement m_one;
+};
+
 // A window's whole action: its statements through the service, each reply read as the
 // programs read it (from its UTF-8 bytes), and the rows staged in a local file (real disk,
-// the file's default settings, as Invoice.db is opened); beside SQLite's own time for the
-// statements.
-void RunStaged(benchmark::State& state, const std::vector<QString>& sqls,
+// the file's default settings, as Invoice.db is opened) in table; beside SQLite's own time
+// for the same job: the statements (sqlite_reads_ms, the figure before) and the staged rows
+// inserted by plain SQLite (staged_sqlite_ms, PlainStaging), together sqlite_ms, which ratio
+// and the goal are of. The path's own time is measured as before.
+void RunStaged(benchmark::State& state, const std::vector<QString>& sqls, const std::string& table,
     const std::function<void(std::vector<QueryResult>&, SqliteDb&)>& stage)
 {
     const Company& c = CompanyOf(static_cast<int>(state.range(0)));
@@ -900,7 +1016,9 @@ void RunStaged(benchmark::State& state, const std::vector<QString>& sqls,
     }
     SqliteRun sqliteRun(c, requests);
     PageRun pageRun(c, requests);
-    std::vector<double> whole, own, page, staging, reading, replying, releasing;
+    PlainStaging plain;
+    bool plainTaken = false;
+    std::vector<double> whole, own, plainOwn, page, staging, reading, replying, releasing;
     int rows = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -930,11 +1048,23 @@ void RunStaged(benchmark::State& state, const std::vector<QString>& sqls,
         results.clear();
         releasing.push_back(Ms(Clock::now() - released));
         state.PauseTiming();
+        if (!plainTaken
+            && !(plainTaken = plain.take(local, table, dir.filePath(QStringLiteral("Plain.db"))))) {
+            state.SkipWithError("the staged table could not be read back");
+            return;
+        }
         own.push_back(sqliteRun());
+        plainOwn.push_back(plain());
         page.push_back(pageRun());
         state.ResumeTiming();
     }
-    state.counters["sqlite_ms"] = Median(own);
+    std::vector<double> sqlite(own.size());
+    for (size_t k = 0; k < own.size(); ++k)
+        sqlite[k] = own[k] + plainOwn[k];
+    state.counters["sqlite_ms"] = Median(sqlite);
+    state.counters["sqlite_reads_ms"] = Median(own);
+    state.counters["staged_sqlite_ms"] = Median(plainOwn);
+    state.counters["staged_rows"] = plain.rows();
     // The service's reply made in this process, without HTTP: beside reply_ms, what the
     // transfer adds; beside sqlite_ms, what the rows' formatting adds.
     state.counters["page_ms"] = Median(page);
@@ -945,23 +1075,24 @@ void RunStaged(benchmark::State& state, const std::vector<QString>& sqls,
     state.counters["reply_MB"] = static_cast<double>(bytes) / 1e6;
     state.counters["action_ms"] = Median(whole);
     state.counters["rows"] = rows;
-    state.counters["vs_sqlite"] = Median(own) > 0 ? Median(whole) / Median(own) : 0;
-    WindowGoal(state, Median(whole), Median(own));
+    state.counters["vs_sqlite_reads"] = Median(own) > 0 ? Median(whole) / Median(own) : 0;
+    state.counters["ratio"] = Median(whole) / Median(sqlite);
+    WindowGoal(state, Median(whole), Median(sqlite));
 }
 
 // Customers, Export to File: every account read and mirrored into the local file the report
 // reads.
 void CustomerExport(benchmark::State& state)
 {
-    RunStaged(state, { AccountsReportSQL() },
+    RunStaged(state, { AccountsReportSQL() }, "Accounts",
         [](std::vector<QueryResult>& rows, SqliteDb& db) { MirrorAccountRows(rows[0], db); });
 }
 
-// Aging, Print: the order view's accounts' names and trips read, their lines made as the
-// window makes them and stored in ARAging for the report.
+// Aging, Print: the order view's accounts' names and trips read, their rows read and their
+// lines made as the window makes them and stored in ARAging for the report.
 void AgingPrint(benchmark::State& state)
 {
-    RunStaged(state, { AgingNamesSQL({}), AgingSQL(AgingView::ByOrder, {}) },
+    RunStaged(state, { AgingNamesSQL({}), AgingSQL(AgingView::ByOrder, {}) }, "ARAging",
         [](std::vector<QueryResult>& results, SqliteDb& db) {
             const QueryResult& names = results[0];
             const QueryResult& trips = results[1];
@@ -970,23 +1101,11 @@ void AgingPrint(benchmark::State& state)
                 named.insert(names(r, 1), { names(r, 2), names(r, 3) });
             QList<AgingRow> rows;
             rows.reserve(trips.Rows());
-            // Each cell read once, as the window's reading of the pages reads it.
-            for (int r = 1; r <= trips.Rows(); ++r) {
-                QString account = trips(r, 1);
-                const auto name = named.constFind(account);
-                if (name == named.cend())
-                    continue;
-                rows.push_back({ std::move(account), name->first, name->second, trips(r, 2),
-                    AgingCents(trips(r, 3)), AgingCents(trips(r, 4)), trips(r, 5), trips(r, 6) });
-            }
+            AppendAgingRows(AgingView::ByOrder, trips, named, rows);
             SortAgingRowsByAccount(rows);
-            QList<QStringList> lines = AgingOrderLines(rows, kToday, QStringLiteral("MM/DD/YYYY"));
-            QList<QStringList> table;
-            table.reserve(lines.size() + 1);
-            table << AgingHeadings(AgingView::ByOrder);
-            for (const QStringList& line : lines)
-                table << AgingTableTexts(line, AgingView::ByOrder);
-            if (!StoreAgingTable(db, table))
+            const QList<QStringList> lines
+                = AgingOrderLines(rows, kToday, QStringLiteral("MM/DD/YYYY"));
+            if (!StoreAgingTable(db, AgingHeadings(AgingView::ByOrder), lines, AgingView::ByOrder))
                 std::abort();
         });
 }

@@ -531,12 +531,16 @@ void frmARAging::RefreshAging()
 
 void frmARAging::ShowAgingReport()
 {
+    // Each row's stored texts read from the grid at once, in place of its cells and then a
+    // copy of those kept.
+    const AgingView selected = SelectedView();
     QList<QStringList> rows;
+    rows.reserve(grdARAging->Rows() + 2);
     for (int r = 0; r < grdARAging->Rows(); ++r) {
-        QStringList cells;
+        QStringList& texts = rows.emplace_back();
+        texts.reserve(9);
         for (int c = 1; c <= 9; ++c)
-            cells << grdARAging->TextMatrix(r, c);
-        rows << AgingTableTexts(cells, SelectedView());
+            texts << (AgingColumnStored(c, selected) ? grdARAging->TextMatrix(r, c) : QString());
     }
     // The total stands under the lines, apart from them by an empty line.
     if (const QStringList total = AgingTotalTexts(rows, m_builtView); !total.isEmpty()) {

@@ -191,29 +191,121 @@ QString AgingNamesSQL(const QString& accountBox, const QString& afterAccount, in
     return sql + QStringLiteral(" ORDER BY A.AccountID");
 }
 
-qint64 AgingCents(const QString& text)
+namespace {
+// The plain amount the service sends ("-12.5"), read straight into cents; none for any
+// other text, which money reads.
+template <typename Unit>
+std::optional<qint64> PlainCents(const Unit* text, qsizetype n)
 {
-    const qsizetype n = text.size();
     qsizetype i = 0;
-    const bool negative = n > 0 && text[0] == u'-';
+    const bool negative = n > 0 && text[0] == '-';
     if (negative)
         ++i;
     qint64 whole = 0;
     int wholeDigits = 0;
-    for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i, ++wholeDigits)
-        whole = whole * 10 + (text[i].unicode() - u'0');
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i, ++wholeDigits)
+        whole = whole * 10 + (text[i] - '0');
     int cents = 0;
     int centDigits = 0;
-    if (i < n && text[i] == u'.')
-        for (++i; i < n && centDigits < 2 && text[i] >= u'0' && text[i] <= u'9'; ++i, ++centDigits)
-            cents = cents * 10 + (text[i].unicode() - u'0');
-    // The plain amounts the service sends are read straight; any other as money reads it.
+    if (i < n && text[i] == '.')
+        for (++i; i < n && centDigits < 2 && text[i] >= '0' && text[i] <= '9'; ++i, ++centDigits)
+            cents = cents * 10 + (text[i] - '0');
     if (i != n || wholeDigits + centDigits == 0 || wholeDigits > 12)
-        return money::CentsOf(text);
+        return std::nullopt;
     if (centDigits == 1)
         cents *= 10;
     const qint64 value = whole * 100 + cents;
     return negative ? -value : value;
+}
+} // namespace
+
+qint64 AgingCents(const QString& text)
+{
+    if (const auto cents = PlainCents(text.utf16(), text.size()))
+        return *cents;
+    return money::CentsOf(text);
+}
+
+namespace {
+// A reply's columns of the invoice date, the gross (the paid amount next) and the invoice:
+// the order view's trips have no names.
+std::array<int, 3> AgingColumns(AgingView view)
+{
+    return view == AgingView::ByOrder ? std::array { 2, 3, 5 } : std::array { 4, 5, 7 };
+}
+
+// A reply's cell as read, and an amount cell in cents from its bytes: a cell equal to the one
+// above it in its column shares that one's text, not decoded again (an account's trips, a
+// run of one invoice date).
+class AgingCells {
+public:
+    explicit AgingCells(const QueryResult& table) : m_table(table) {}
+    QString text(int row, int column)
+    {
+        Last& last = m_last[std::size_t(column) % m_last.size()];
+        QByteArrayView bytes;
+        if (!m_table.Utf8(row, column, bytes))
+            return m_table(row, column);
+        if (last.column != column || last.bytes != bytes) {
+            last.column = column;
+            last.bytes = bytes;
+            last.text = m_table(row, column);
+        }
+        return last.text;
+    }
+    qint64 cents(int row, int column)
+    {
+        QByteArrayView bytes;
+        if (m_table.Utf8(row, column, bytes))
+            if (const auto cents = PlainCents(bytes.data(), bytes.size()))
+                return *cents;
+        return AgingCents(m_table(row, column));
+    }
+
+private:
+    struct Last {
+        int column = -1;
+        QByteArrayView bytes;
+        QString text;
+    };
+    const QueryResult& m_table;
+    std::array<Last, 8> m_last;
+};
+} // namespace
+
+void AppendAgingRows(AgingView view, const QueryResult& table,
+    const QHash<QString, std::pair<QString, QString>>& names, QList<AgingRow>& rows)
+{
+    const bool byOrder = view == AgingView::ByOrder;
+    const auto [date, gross, invoice] = AgingColumns(view);
+    AgingCells cells(table);
+    // An account's trips come one after the other: its names looked up once for them all.
+    QString looked;
+    auto name = names.cend();
+    for (int r = 1; r <= table.Rows(); ++r) {
+        AgingRow row;
+        row.accountID = cells.text(r, 1);
+        if (byOrder) {
+            if (r == 1 || !row.accountID.isSharedWith(looked)) {
+                looked = row.accountID;
+                name = names.constFind(row.accountID);
+            }
+            if (name == names.cend())
+                continue;
+            row.firstName = name->first;
+            row.lastName = name->second;
+            row.orderNum = table(r, 6);
+        } else {
+            row.firstName = cells.text(r, 2);
+            row.lastName = cells.text(r, 3);
+        }
+        row.invoiceDate = cells.text(r, date);
+        row.gross = cells.cents(r, gross);
+        row.paid = cells.cents(r, gross + 1);
+        if (view != AgingView::Summary)
+            row.invoiceNum = cells.text(r, invoice);
+        rows.push_back(std::move(row));
+    }
 }
 
 namespace {
@@ -265,8 +357,7 @@ AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRo
             return named;
     }
     const bool byOrder = view == AgingView::ByOrder;
-    // The columns: the order view's trips have no names.
-    const int date = byOrder ? 2 : 4, gross = byOrder ? 3 : 5, invoice = byOrder ? 5 : 7;
+    const auto [date, gross, invoice] = AgingColumns(view);
     QList<AgingRow> read;
     // Each page starts after the last row of the one before as the service sent it (the
     // order view's rows of an account left out included).
@@ -275,27 +366,7 @@ AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRo
         pageRows,
         [&](int page) { return AgingSQL(view, accountBox, pageEnd ? &*pageEnd : nullptr, page); },
         [&](const QueryResult& table) {
-            for (int r = 1; r <= table.Rows(); ++r) {
-                AgingRow row;
-                row.accountID = table(r, 1);
-                if (byOrder) {
-                    const auto name = names.constFind(row.accountID);
-                    if (name == names.cend())
-                        continue;
-                    row.firstName = name->first;
-                    row.lastName = name->second;
-                    row.orderNum = table(r, 6);
-                } else {
-                    row.firstName = table(r, 2);
-                    row.lastName = table(r, 3);
-                }
-                row.invoiceDate = table(r, date);
-                row.gross = AgingCents(table(r, gross));
-                row.paid = AgingCents(table(r, gross + 1));
-                if (view != AgingView::Summary)
-                    row.invoiceNum = table(r, invoice);
-                read.push_back(std::move(row));
-            }
+            AppendAgingRows(view, table, names, read);
             const int r = table.Rows();
             pageEnd = AgingRow { table(r, 1), {}, {}, table(r, date), 0, 0,
                 view == AgingView::Summary ? QString() : table(r, invoice),
@@ -500,9 +571,18 @@ QList<QStringList> AgingOrderLines(
         const bool blanked = !first && i > 0 && rows[i - 1].accountID == row.accountID;
         first = false;
         date.of(row.invoiceDate, today, appDateFormat);
-        lines.push_back({ blanked ? QString() : row.accountID,
-            blanked ? QString() : AccountName(row), row.invoiceNum, row.orderNum, date.text,
-            AgingAmountText(row.gross), AgingAmountText(open), date.age });
+        // Each text put in its place once (a list made from braces copies every text again);
+        // a trip with nothing paid shows its gross as its open amount: one text for both.
+        QStringList& line = lines.emplace_back();
+        line.reserve(8);
+        line.emplace_back(blanked ? QString() : row.accountID);
+        line.emplace_back(blanked ? QString() : AccountName(row));
+        line.emplace_back(row.invoiceNum);
+        line.emplace_back(row.orderNum);
+        line.emplace_back(date.text);
+        const QString& gross = line.emplace_back(AgingAmountText(row.gross));
+        line.emplace_back(open == row.gross ? gross : AgingAmountText(open));
+        line.emplace_back(date.age);
     }
     lines << QStringList();
     return lines;

@@ -2,9 +2,12 @@
 // The receivables aging report's three views as plain computations over the invoiced
 // trips: what each grid row below the headings shows, in whole cents.
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+class QueryResult;
 
 enum class AgingView { Summary, ByInvoice, ByOrder };
 
@@ -47,6 +50,12 @@ void SortAgingRowsByAccount(QList<AgingRow>& rows);
 enum class AgingRead { Done, RowLimit, Failed };
 AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRow>& rows,
     int pageRows = kAgingPageRows);
+
+// Appends the rows of one page of the view's reply (rows 1.. of table) to rows, as
+// ReadAgingRows reads them; the order view's trips take their account's names from names
+// (account: first, last name), a trip without any left out.
+void AppendAgingRows(AgingView view, const QueryResult& table,
+    const QHash<QString, std::pair<QString, QString>>& names, QList<AgingRow>& rows);
 
 // A reply's amount text in cents, as money::CentsOf reads it ("12.5": 1250).
 qint64 AgingCents(const QString& text);

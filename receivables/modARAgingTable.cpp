@@ -3,17 +3,22 @@
 #include "money.h"
 #include "sqlitedb.h"
 
+#include <array>
 #include <string>
+
+bool AgingColumnStored(int gridColumn, AgingView selected)
+{
+    return (gridColumn >= 1 && gridColumn <= 7)
+        || (gridColumn == 8 && selected != AgingView::ByInvoice)
+        || (gridColumn == 9 && selected == AgingView::Summary);
+}
 
 QStringList AgingTableTexts(const QStringList& gridColumns, AgingView selected)
 {
     QStringList texts;
     texts.reserve(9); // a print makes one for each of tens of thousands of lines
-    for (int c = 1; c <= 9; ++c) {
-        const bool kept = c <= 7 || (c == 8 && selected != AgingView::ByInvoice)
-            || (c == 9 && selected == AgingView::Summary);
-        texts << (kept ? gridColumns.value(c - 1) : QString());
-    }
+    for (int c = 1; c <= 9; ++c)
+        texts << (AgingColumnStored(c, selected) ? gridColumns.value(c - 1) : QString());
     return texts;
 }
 
@@ -30,25 +35,41 @@ std::string AgingInsert(int lines)
     return sql;
 }
 
-// Binds lines from..from + count - 1 of rows into the statement's places, ten a line.
-void BindAgingLines(SqliteStatement& insert, SqliteRowTexts& texts, const QList<QStringList>& rows,
+// The nine stored columns of a line: all, or those a grid row of the view keeps.
+using AgingKept = std::array<bool, 9>;
+
+// Line i of what is stored: the headings (when given) before the lines.
+struct AgingStoredLines {
+    const QStringList* headings;
+    const QList<QStringList>& lines;
+    AgingKept kept;
+    int size() const { return int(lines.size()) + (headings ? 1 : 0); }
+    const QStringList& operator[](int i) const
+    {
+        return headings ? (i == 0 ? *headings : lines[i - 1]) : lines[i];
+    }
+};
+
+// Binds lines from..from + count - 1 into the statement's places, ten a line.
+void BindAgingLines(SqliteStatement& insert, SqliteRowTexts& texts, const AgingStoredLines& rows,
     int from, int count)
 {
+    const AgingKept& kept = rows.kept;
     qsizetype units = 0;
     for (int line = from; line < from + count; ++line)
         for (int c = 0; c < 9 && c < rows[line].size(); ++c)
-            units += rows[line][c].size();
+            units += kept[c] ? rows[line][c].size() : 0;
     texts.start(units);
     for (int k = 0; k < count; ++k) {
         const QStringList& cells = rows[from + k];
         insert.bind(k * 10 + 1, from + k);
         for (int c = 0; c < 9; ++c)
-            texts.bind(k * 10 + c + 2, c < cells.size() ? QStringView(cells[c]) : QStringView(u""));
+            texts.bind(k * 10 + c + 2,
+                kept[c] && c < cells.size() ? QStringView(cells[c]) : QStringView(u""));
     }
 }
-} // namespace
 
-bool StoreAgingTable(SqliteDb& db, const QList<QStringList>& rows)
+bool StoreAgingLines(SqliteDb& db, const AgingStoredLines& rows)
 {
     SqliteSavepoint action(db);
     bool ok = db.exec("CREATE TABLE IF NOT EXISTS ARAging (LineID INTEGER, Col1 TEXT, Col2 TEXT, "
@@ -77,6 +98,23 @@ bool StoreAgingTable(SqliteDb& db, const QList<QStringList>& rows)
         sqlite3_reset(insert.handle());
     }
     return action.commit() && ok;
+}
+} // namespace
+
+bool StoreAgingTable(SqliteDb& db, const QList<QStringList>& rows)
+{
+    AgingStoredLines stored { nullptr, rows, {} };
+    stored.kept.fill(true);
+    return StoreAgingLines(db, stored);
+}
+
+bool StoreAgingTable(SqliteDb& db, const QStringList& headings, const QList<QStringList>& gridLines,
+    AgingView selected)
+{
+    AgingStoredLines stored { &headings, gridLines, {} };
+    for (int c = 1; c <= 9; ++c)
+        stored.kept[c - 1] = AgingColumnStored(c, selected);
+    return StoreAgingLines(db, stored);
 }
 
 QStringList AgingTotalTexts(const QList<QStringList>& storedRows, AgingView view)

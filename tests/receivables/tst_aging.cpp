@@ -4,6 +4,7 @@
 #include "modARAgingTable.h"
 #include "sqlitedb.h"
 #include "modDateFunctions.h"
+#include "queryresult.h"
 #include "money.h"
 #include "testenv.h"
 
@@ -352,6 +353,111 @@ private Q_SLOTS:
                 QCOMPARE(read.text(c + 1), lines[line].value(c));
         }
         QCOMPARE(read.step(), SQLITE_DONE);
+    }
+
+    // A page's rows come as each cell reads alone: an account's run of trips, an account
+    // without names between two runs, escaped texts, amounts the plain way and the general
+    // way.
+    void pageRowsAsTheirCellsRead_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<QList<QStringList>>("cells"); // 7 a row, as the service writes them
+        const QList<QStringList> runs {
+            { "A1", "Pat", "Test", "20260701", "12.5", "0", "101" },
+            { "A1", "Pat", "Test", "20260701", "12.50", "12.5", "101" },
+            { "X9", "No", "Name", "20260702", "1,234.50", "-3", "102" },
+            { "A1", "Pat", "Test", "20260702", "", "abc", "103" },
+            { "B&lt;C&gt;", "Zo\u00eb", "O'Neil", "20260702", "-0.5", "1e2", "104" },
+            { "B&lt;C&gt;", "Zo\u00eb", "O'Neil", "20260703", "999999999999.99", "0.123", "104" },
+            { "B&#124;C", "Zo\u00eb", "O'Neil", "20260703", "7.", ".5", "104" },
+        };
+        for (AgingView view : { AgingView::Summary, AgingView::ByInvoice, AgingView::ByOrder })
+            QTest::addRow("view %d", int(view)) << int(view) << runs;
+    }
+    void pageRowsAsTheirCellsRead()
+    {
+        QFETCH(int, view);
+        QFETCH(QList<QStringList>, cells);
+        const AgingView selected = AgingView(view);
+        QString reply = "<xml>";
+        for (const QStringList& row : cells) {
+            reply += "<Rec>";
+            for (int c = 1; c <= row.size(); ++c)
+                reply += QStringLiteral("<F%1>||%2</F%1>").arg(c).arg(row[c - 1]);
+            reply += "</Rec>";
+        }
+        const QueryResult table = ParseOnlineReplyUtf8((reply + "</xml>").toUtf8());
+        QHash<QString, std::pair<QString, QString>> names;
+        names.insert("A1", { "Pat", "Test" });
+        names.insert("B<C>", { "Zo", "E" });
+        QList<AgingRow> rows;
+        AppendAgingRows(selected, table, names, rows);
+        const bool byOrder = selected == AgingView::ByOrder;
+        const int date = byOrder ? 2 : 4, gross = byOrder ? 3 : 5, invoice = byOrder ? 5 : 7;
+        int at = 0;
+        for (int r = 1; r <= table.Rows(); ++r) {
+            const QString account = table(r, 1);
+            if (byOrder && !names.contains(account))
+                continue;
+            QVERIFY(at < rows.size());
+            const AgingRow& row = rows[at++];
+            QCOMPARE(row.accountID, account);
+            QCOMPARE(row.firstName, byOrder ? names[account].first : table(r, 2));
+            QCOMPARE(row.lastName, byOrder ? names[account].second : table(r, 3));
+            QCOMPARE(row.invoiceDate, table(r, date));
+            QCOMPARE(row.gross, AgingCents(table(r, gross)));
+            QCOMPARE(row.paid, AgingCents(table(r, gross + 1)));
+            QCOMPARE(row.invoiceNum, selected == AgingView::Summary ? QString() : table(r, invoice));
+            QCOMPARE(row.orderNum, byOrder ? table(r, 6) : QString());
+        }
+        QCOMPARE(at, rows.size());
+        QCOMPARE(rows.size(), byOrder ? 5 : 7);
+    }
+
+    // The grid's lines stored for a view as they stand: the same rows as their chosen texts
+    // (AgingTableTexts) stored line by line, the headings first, a view's hidden columns
+    // empty.
+    void storedGridLinesAsTheirTexts_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<int>("count");
+        for (AgingView view : { AgingView::Summary, AgingView::ByInvoice, AgingView::ByOrder })
+            for (int count : { 0, 1, 32, 33 })
+                QTest::addRow("view %d, %d lines", int(view), count) << int(view) << count;
+    }
+    void storedGridLinesAsTheirTexts()
+    {
+        QFETCH(int, view);
+        QFETCH(int, count);
+        const AgingView selected = AgingView(view);
+        const QStringList headings = AgingHeadings(selected);
+        QList<QStringList> lines;
+        for (int line = 0; line < count; ++line) {
+            QStringList cells;
+            for (int c = 1; c <= (line % 4 == 3 ? 5 : 9); ++c)
+                cells << (line % 5 == 2 && c == 2 ? QString() : QString::number(line * 10 + c));
+            lines << (line % 6 == 5 ? QStringList() : cells);
+        }
+        QTemporaryDir dir;
+        SqliteDb byView, byTexts;
+        QVERIFY(byView.open(dir.filePath("view.db")));
+        QVERIFY(byTexts.open(dir.filePath("texts.db")));
+        QList<QStringList> texts { AgingTableTexts(headings, selected) };
+        for (const QStringList& line : lines)
+            texts << AgingTableTexts(line, selected);
+        QVERIFY(StoreAgingTable(byView, headings, lines, selected));
+        QVERIFY(StoreAgingTable(byTexts, texts));
+        const char* all = "SELECT LineID, Col1, Col2, Col3, Col4, Col5, Col6, Col7, Col8, Col9 "
+                          "FROM ARAging ORDER BY rowid";
+        SqliteStatement fromView(byView.handle(), all), fromTexts(byTexts.handle(), all);
+        for (int line = 0; line <= count; ++line) {
+            QCOMPARE(fromView.step(), SQLITE_ROW);
+            QCOMPARE(fromTexts.step(), SQLITE_ROW);
+            QCOMPARE(fromView.integer(0), line);
+            for (int c = 1; c <= 9; ++c)
+                QCOMPARE(fromView.text(c), fromTexts.text(c));
+        }
+        QCOMPARE(fromView.step(), SQLITE_DONE);
     }
 
     void failedRequest()
