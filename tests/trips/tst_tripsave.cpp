@@ -731,25 +731,26 @@ private slots:
         // AmtPaid, AmtOutstanding (of the 45.00 the editor works out), PaidYN, its receipt
         QTest::addColumn<QStringList>("trip");
         QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("screen"); // the editor as the clerk is told, under TAVELLE_SCREENS
         QTest::newRow("in part") << QStringList { "25" } << "0" << "-10" << QStringList { "0:-10" }
-                                 << QStringList { "15", "30", "PARTIAL", "0" } << "";
+                                 << QStringList { "15", "30", "PARTIAL", "0" } << "" << "";
         QTest::newRow("in whole")
             << QStringList { "25" } << "0" << "-25" << QStringList { "0:-25" }
-            << QStringList { "0", "45", "NIL", "none" } << "";
+            << QStringList { "0", "45", "NIL", "none" } << "" << "";
         QTest::newRow("over two receipts, the latest first")
             << QStringList { "10", "15" } << "0" << "-20" << QStringList { "1:-15", "0:-5" }
-            << QStringList { "5", "40", "PARTIAL", "1" } << "";
+            << QStringList { "5", "40", "PARTIAL", "1" } << "" << "tripeditor-givenback";
         QTest::newRow("the rest of a receipt given back before")
             << QStringList { "10", "15" } << "0" << "-15,-10" << QStringList { "1:-15", "0:-10" }
-            << QStringList { "0", "45", "NIL", "none" } << "";
+            << QStringList { "0", "45", "NIL", "none" } << "" << "";
         QTest::newRow("more than was received")
             << QStringList { "25" } << "0" << "-30" << QStringList {}
             << QStringList { "25", "20", "PARTIAL", "0" }
-            << "Only 25.00 received on trip %1 can be given back here.";
+            << "Only 25.00 received on trip %1 can be given back here." << "tripeditor-givenback-refused";
         QTest::newRow("more than its receipts stand for")
             << QStringList { "25" } << "10" << "-30" << QStringList {}
             << QStringList { "35", "10", "PARTIAL", "0" }
-            << "Only 25.00 received on trip %1 can be given back here.";
+            << "Only 25.00 received on trip %1 can be given back here." << "";
     }
     void currentPaymentBelowZeroGivesBack()
     {
@@ -759,6 +760,7 @@ private slots:
         QFETCH(QStringList, rows);
         QFETCH(QStringList, trip);
         QFETCH(QString, refused);
+        QFETCH(QString, screen);
         const qint32 number = StoredTripOrNone(true);
         QVERIFY(number > 0);
         const auto unselect = qScopeGuard([] { TripListSelection::selectedTripText = nullptr; });
@@ -779,8 +781,7 @@ private slots:
                                       .arg(-number);
         QStringList told;
         for (const QString& back : typed.split(','))
-            told << SaveCurrentPayment(back, refused.isEmpty() ? "tripeditor-givenback"
-                                                               : "tripeditor-givenback-refused");
+            told << SaveCurrentPayment(back, screen);
         if (!refused.isEmpty()) {
             QVERIFY2(told.first().startsWith(refused.arg(number)), qPrintable(told.first()));
             QCOMPARE(ColumnCells(giveBacks), QStringList());
@@ -949,14 +950,18 @@ private:
         w.txtCurrentPay->setText(typed);
         w.cmdEdit_Click();
         const QStringList said = msgbox::ShownPrompts();
+        const bool open = w.isVisible();
+        // Written, the editor is gone when the clerk reads the box.
         if (!screen.isEmpty())
-            SaveBoxScreen(&w, screen);
+            SaveBoxScreen(open ? &w : nullptr, screen);
+        if (!screen.isEmpty() && open)
+            SaveWindowScreen(&w, screen + "-editor");
         if (said.size() != 1)
             return said.join(" | ");
         const bool told = msgbox::Shown().first().title != u"Invalid Entry"
             && said.first().startsWith("Receipt");
-        if (told != !w.isVisible())
-            return "the editor " + QString(w.isVisible() ? "stayed open" : "closed") + ": " + said.first();
+        if (told == open)
+            return "the editor " + QString(open ? "stayed open" : "closed") + ": " + said.first();
         if (!told)
             return said.first();
         return said.first().contains("given back") ? said.first() : QString();
