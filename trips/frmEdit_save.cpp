@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
-
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -236,7 +235,8 @@ void frmEdit::cmdEdit_Click()
         // The editor closes: the receipt is told before it goes.
         if (!receipt.isEmpty())
             MsgBox(receipt, vbOKOnly | vbInformation,
-                paying > 0 ? QStringLiteral("Payment Received") : QStringLiteral("Money Given Back"));
+                paying > 0 ? QStringLiteral("Payment Received")
+                           : QStringLiteral("Money Given Back"));
         if (adding)
             ClearAfterNewTrip(saved);
         else

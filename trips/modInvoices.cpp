@@ -500,8 +500,10 @@ bool TakeReceiptNum(qint32& number, QString* error)
         QString why = e.description();
         if (!why.endsWith(u'.'))
             why += u'.';
-        SetError(error, why + QStringLiteral(" Nothing was saved; what you typed is kept. "
-                                             "Save again once the service answers."));
+        SetError(error,
+            why
+                + QStringLiteral(" Nothing was saved; what you typed is kept. "
+                                 "Save again once the service answers."));
         return false;
     }
 }

@@ -7,7 +7,6 @@
 #include "sqltext.h"
 
 #include <QStringList>
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -49,12 +48,12 @@ bool IsGiveBackMark(const QString& voided)
     return voided.trimmed().startsWith(QLatin1String("RETURN "));
 }
 
-QString GiveBackInsertSQL(qint32 invoiceNum, qint32 receiptNum, qint32 giveBackNum,
-    qint64 cents, qint64 creditCents, const QString& reference)
+QString GiveBackInsertSQL(qint32 invoiceNum, qint32 receiptNum, qint32 giveBackNum, qint64 cents,
+    qint64 creditCents, const QString& reference)
 {
     // Dated the day it was given back, its card as the receipt's (sealed as stored).
-    const QString approval = reference.trimmed().isEmpty() ? QStringLiteral("ApprovalCode")
-                                                           : SqlText(reference);
+    const QString approval
+        = reference.trimmed().isEmpty() ? QStringLiteral("ApprovalCode") : SqlText(reference);
     return QStringLiteral("INSERT INTO ARReceipts (InvoiceNum, ReceiptNum, ReceiptDate, Amount, "
                           "ApprovalCode, Voided, CreditCardNumber, CreditCardExpiryMMYY, "
                           "PendingBooking, CreditBooked) SELECT InvoiceNum, %1, %2, 0 - %3, %4, ")
@@ -155,7 +154,8 @@ QList<std::pair<qint32, qint64>> StandingTripReceipts(const QList<TripReceiptRow
     return standing;
 }
 
-QList<TripGiveBack> SpreadTripGiveBack(const QList<std::pair<qint32, qint64>>& standing, qint64 cents)
+QList<TripGiveBack> SpreadTripGiveBack(
+    const QList<std::pair<qint32, qint64>>& standing, qint64 cents)
 {
     qint64 received = 0;
     for (const auto& receipt : standing)
@@ -200,7 +200,8 @@ QString TripReceiptCoveredSQL(qint32 orderNum, qint32 receiptNum)
                          "G.Voided = ")
               .arg(TripReceiptOwner(orderNum))
         + SqlText(GiveBackMark(receiptNum)) + u')';
-    return QStringLiteral("SELECT ReceiptNum FROM ARReceipts WHERE ReceiptNum = %1 AND InvoiceNum = %2")
+    return QStringLiteral(
+               "SELECT ReceiptNum FROM ARReceipts WHERE ReceiptNum = %1 AND InvoiceNum = %2")
                .arg(receiptNum)
                .arg(TripReceiptOwner(orderNum))
         + kReceiptStands

@@ -8,7 +8,6 @@
 // trips (ReceiptOwnersSql), wherever a receipt of an invoice is listed, read or voided.
 #include <QList>
 #include <QString>
-
 #include <utility>
 
 // The receipt's row with what it still has to book (empty: booked in full).
@@ -24,8 +23,8 @@ bool IsGiveBackMark(const QString& voided);
 // The give-back row of receipt receiptNum of invoice invoiceNum (ReceiptOwnersSql), numbered
 // giveBackNum (cents and creditCents of it given back; reference its approval, else the
 // receipt's); written once: nothing where a row of that number stands.
-QString GiveBackInsertSQL(qint32 invoiceNum, qint32 receiptNum, qint32 giveBackNum,
-    qint64 cents, qint64 creditCents, const QString& reference);
+QString GiveBackInsertSQL(qint32 invoiceNum, qint32 receiptNum, qint32 giveBackNum, qint64 cents,
+    qint64 creditCents, const QString& reference);
 
 // The InvoiceNum of a receipt taken on trip orderNum before its invoice.
 qint32 TripReceiptOwner(qint32 orderNum);
@@ -83,7 +82,8 @@ struct TripReceiptRow {
 QList<std::pair<qint32, qint64>> StandingTripReceipts(const QList<TripReceiptRow>& rows);
 // cents given back off standing, the latest first (numbers unset); empty when they stand for
 // less in all.
-QList<TripGiveBack> SpreadTripGiveBack(const QList<std::pair<qint32, qint64>>& standing, qint64 cents);
+QList<TripGiveBack> SpreadTripGiveBack(
+    const QList<std::pair<qint32, qint64>>& standing, qint64 cents);
 // The clerk's words when less than cents stands received on the trip (0: a trip not saved).
 QString TripGiveBackRefusal(qint64 received, qint32 orderNum);
 // The row of one give-back, and the guard that its receipt stands for nothing below zero

@@ -337,7 +337,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("rows"); // the receipts and give-back rows left
         QTest::newRow("given back in part")
             << QList<int> { 2000 } << QList<int> { 500 } << false << 2;
-        QTest::newRow("given back whole") << QList<int> { 2000 } << QList<int> { 2000 } << true << 2;
+        QTest::newRow("given back whole")
+            << QList<int> { 2000 } << QList<int> { 2000 } << true << 2;
         QTest::newRow("two receipts, given back in two saves")
             << QList<int> { 1000, 1500 } << QList<int> { 2000, 500 } << true << 5;
         QTest::newRow("two receipts, one still standing")
@@ -374,13 +375,15 @@ private Q_SLOTS:
         QCOMPARE(DeleteOrderRecord(TripAsListed(number, listed), &error),
             deleted ? ListedAction::Done : ListedAction::NotDone);
         if (!deleted)
-            QVERIFY2(error.startsWith(QString("Trip %1 was not deleted: money was received on it").arg(number)),
+            QVERIFY2(error.startsWith(
+                         QString("Trip %1 was not deleted: money was received on it").arg(number)),
                 qPrintable(error));
         QCOMPARE(Cells("SELECT COUNT(*) FROM Invoices WHERE OrderNum = " + QString::number(number)),
             QStringList({ deleted ? "0" : "1" }));
-        QCOMPARE(Cells(QString("SELECT COUNT(*) FROM ARReceipts WHERE InvoiceNum = %1").arg(-number))
-                     .value(0)
-                     .toInt(),
+        QCOMPARE(
+            Cells(QString("SELECT COUNT(*) FROM ARReceipts WHERE InvoiceNum = %1").arg(-number))
+                .value(0)
+                .toInt(),
             rows);
     }
 

@@ -678,10 +678,10 @@ private slots:
         QTest::addColumn<bool>("stored");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("said");
-        QTest::newRow("new trip, a refund")
-            << false << "-20" << "Nothing was received on a trip not yet saved";
-        QTest::newRow("stored trip, a refund, nothing received")
-            << true << "-10" << "Only 0.00 received on trip ";
+        QTest::newRow("new trip, a refund") << false << "-20"
+                                            << "Nothing was received on a trip not yet saved";
+        QTest::newRow("stored trip, a refund, nothing received") << true << "-10"
+                                                                 << "Only 0.00 received on trip ";
         QTest::newRow("stored trip, more than open") << true << "60" << "is more than the";
     }
     void currentPaymentRefused()
@@ -731,26 +731,36 @@ private slots:
         // AmtPaid, AmtOutstanding (of the 45.00 the editor works out), PaidYN, its receipt
         QTest::addColumn<QStringList>("trip");
         QTest::addColumn<QString>("refused");
-        QTest::addColumn<QString>("screen"); // the editor as the clerk is told, under TAVELLE_SCREENS
-        QTest::newRow("in part") << QStringList { "25" } << "0" << "-10" << QStringList { "0:-10" }
-                                 << QStringList { "15", "30", "PARTIAL", "0" } << "" << "";
-        QTest::newRow("in whole")
-            << QStringList { "25" } << "0" << "-25" << QStringList { "0:-25" }
-            << QStringList { "0", "45", "NIL", "none" } << "" << "";
+        // The box (and editor) as the clerk is told, under TAVELLE_SCREENS.
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("in part") << QStringList { "25" } << "0"
+                                 << "-10" << QStringList { "0:-10" }
+                                 << QStringList { "15", "30", "PARTIAL", "0" } << ""
+                                 << "";
+        QTest::newRow("in whole") << QStringList { "25" } << "0"
+                                  << "-25" << QStringList { "0:-25" }
+                                  << QStringList { "0", "45", "NIL", "none" } << ""
+                                  << "";
         QTest::newRow("over two receipts, the latest first")
-            << QStringList { "10", "15" } << "0" << "-20" << QStringList { "1:-15", "0:-5" }
-            << QStringList { "5", "40", "PARTIAL", "1" } << "" << "tripeditor-givenback";
+            << QStringList { "10", "15" } << "0"
+            << "-20" << QStringList { "1:-15", "0:-5" } << QStringList { "5", "40", "PARTIAL", "1" }
+            << ""
+            << "tripeditor-givenback";
         QTest::newRow("the rest of a receipt given back before")
-            << QStringList { "10", "15" } << "0" << "-15,-10" << QStringList { "1:-15", "0:-10" }
-            << QStringList { "0", "45", "NIL", "none" } << "" << "";
+            << QStringList { "10", "15" } << "0"
+            << "-15,-10" << QStringList { "1:-15", "0:-10" }
+            << QStringList { "0", "45", "NIL", "none" } << ""
+            << "";
         QTest::newRow("more than was received")
-            << QStringList { "25" } << "0" << "-30" << QStringList {}
-            << QStringList { "25", "20", "PARTIAL", "0" }
-            << "Only 25.00 received on trip %1 can be given back here." << "tripeditor-givenback-refused";
+            << QStringList { "25" } << "0"
+            << "-30" << QStringList {} << QStringList { "25", "20", "PARTIAL", "0" }
+            << "Only 25.00 received on trip %1 can be given back here."
+            << "tripeditor-givenback-refused";
         QTest::newRow("more than its receipts stand for")
-            << QStringList { "25" } << "10" << "-30" << QStringList {}
-            << QStringList { "35", "10", "PARTIAL", "0" }
-            << "Only 25.00 received on trip %1 can be given back here." << "";
+            << QStringList { "25" } << "10"
+            << "-30" << QStringList {} << QStringList { "35", "10", "PARTIAL", "0" }
+            << "Only 25.00 received on trip %1 can be given back here."
+            << "";
     }
     void currentPaymentBelowZeroGivesBack()
     {
@@ -830,7 +840,8 @@ private slots:
             return; // the books were broken before: what the row shows is the refusal
         QVERIFY2(BooksFaults().isEmpty(), qPrintable(BooksFaults()));
         TripExec(QString("UPDATE Invoices SET InvoiceNum = 4900 WHERE OrderNum = %1").arg(number));
-        const auto uninvoice = qScopeGuard([] { TripExec("UPDATE Invoices SET InvoiceNum = 0 WHERE InvoiceNum = 4900"); });
+        const auto uninvoice = qScopeGuard(
+            [] { TripExec("UPDATE Invoices SET InvoiceNum = 0 WHERE InvoiceNum = 4900"); });
         QVERIFY2(BooksFaults().isEmpty(), qPrintable(BooksFaults()));
     }
 

@@ -111,8 +111,8 @@ class TestTripUnits : public QObject {
             return 0;
         QString error;
         EditorPayment paid { 5000 };
-        const qint32 stored = SaveOrderRecord(
-            "ADD", 0, UnitTrip("Old"), &error, nullptr, nullptr, nullptr, received ? &paid : nullptr);
+        const qint32 stored = SaveOrderRecord("ADD", 0, UnitTrip("Old"), &error, nullptr, nullptr,
+            nullptr, received ? &paid : nullptr);
         [&] { QVERIFY2(stored > 0, qPrintable(error)); }();
         m_received = paid.receiptNum;
         return stored;
@@ -148,12 +148,16 @@ private Q_SLOTS:
                 QString error;
                 EditorPayment payment;
                 const int before = CompanyRequestCount(service, gstrCompanyID);
-                QVERIFY2(Save(adding, stored, unanswered, error, paying ? &payment : nullptr, cents) > 0,
+                QVERIFY2(
+                    Save(adding, stored, unanswered, error, paying ? &payment : nullptr, cents) > 0,
                     qPrintable(error));
                 const int requests = CompanyRequestCount(service, gstrCompanyID) - before;
                 for (int k = 0; k < requests; ++k)
                     QTest::addRow("%s%s, killed after %d", adding ? "settling add" : "rewrite",
-                        cents > 0 ? " with a payment" : cents < 0 ? " with a give-back" : "", k)
+                        cents > 0       ? " with a payment"
+                            : cents < 0 ? " with a give-back"
+                                        : "",
+                        k)
                         << adding << paying << k << cents;
             }
     }
@@ -242,7 +246,10 @@ private Q_SLOTS:
         QCOMPARE(FirstRowCells(QString("SELECT AmtPaid, UserDefinedAmount5 FROM Invoices WHERE "
                                        "OrderNum = %1")
                                    .arg(saved)),
-            QStringList({ adding ? "20" : cents < 0 ? "30" : "70", receipt }));
+            QStringList({ adding ? "20"
+                    : cents < 0  ? "30"
+                                 : "70",
+                receipt }));
     }
 
     void secondSettleIsTold()
