@@ -65,16 +65,6 @@ TripRow SurchargeRow(const QString& accountId, qint64 cents, qint32 invoiceDate)
 
 } // namespace
 
-QString GiveBackMark(qint32 receiptNum)
-{
-    return QStringLiteral("RETURN %1").arg(receiptNum);
-}
-
-bool IsGiveBackMark(const QString& voided)
-{
-    return voided.trimmed().startsWith(QLatin1String("RETURN "));
-}
-
 namespace {
 
 // The receipt's give-back rows, standing (a whole void marks them voided with it).
@@ -488,26 +478,6 @@ QString ReceiptFreedSQL(qint32 invoiceNum, qint32 receiptNum, const QString& cla
 {
     return QStringLiteral("UPDATE ARReceipts SET PendingBooking = ''")
         + ReceiptKey(invoiceNum, receiptNum) + VoidableCondition(invoiceNum, receiptNum, claim);
-}
-
-QString GiveBackInsertSQL(qint32 invoiceNum, qint32 receiptNum, qint32 giveBackNum,
-    qint64 cents, qint64 creditCents, const QString& reference)
-{
-    // Dated the day it was given back, its card as the receipt's (sealed as stored).
-    const QString approval = reference.trimmed().isEmpty() ? QStringLiteral("ApprovalCode")
-                                                           : SqlText(reference);
-    return QStringLiteral("INSERT INTO ARReceipts (InvoiceNum, ReceiptNum, ReceiptDate, Amount, "
-                          "ApprovalCode, Voided, CreditCardNumber, CreditCardExpiryMMYY, "
-                          "PendingBooking, CreditBooked) SELECT InvoiceNum, %1, %2, 0 - %3, %4, ")
-               .arg(giveBackNum)
-               .arg(SqlDateText(Today()), money::SqlLiteral(cents), approval)
-        + SqlText(GiveBackMark(receiptNum))
-        + QStringLiteral(", CreditCardNumber, CreditCardExpiryMMYY, '', 0 - %1 FROM ARReceipts")
-              .arg(money::SqlLiteral(creditCents))
-        + ReceiptKey(invoiceNum, receiptNum)
-        + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ARReceipts G WHERE ")
-        + ReceiptOwnersSql(invoiceNum, QStringLiteral("G.InvoiceNum"))
-        + QStringLiteral(" AND G.ReceiptNum = %1)").arg(giveBackNum);
 }
 
 QString ReceiptCreditSQL(qint32 invoiceNum, qint32 receiptNum, qint64 cents)

@@ -12,11 +12,8 @@
 #include <QString>
 #include <utility>
 
-// A part given back of a receipt is a row of its own, dated the day it was given back:
-// the amount and credit given back, negative, and in Voided the receipt's mark
-// ("RETURN 1001"). The receipt itself keeps its amount and date; it stands for the rest.
-QString GiveBackMark(qint32 receiptNum);
-bool IsGiveBackMark(const QString& voided);
+// A part given back of a receipt is a row of its own (GiveBackMark, GiveBackInsertSQL:
+// tripreceipts.h).
 // The receipt as a booking reads it: ReceiptNum, Amount, Voided, PendingBooking,
 // ApprovalCode, CreditBooked (the account credit it made), its change count and the count of
 // its give-back rows; the amount and credit less what was given back of it.
@@ -131,12 +128,9 @@ QString VoidReceiptSQL(qint32 invoiceNum, qint32 receiptNum, const QString& clai
 // A whole void takes the receipt's give-back rows with it.
 QString GiveBacksVoidedSQL(qint32 invoiceNum, qint32 receiptNum);
 // A void of part of the receipt: the receipt free again (its claim given back), unchanged
-// otherwise, while it is voidable; the part given back written as its give-back row,
-// numbered giveBackNum (cents and creditCents of it given back; reference its approval,
-// else the receipt's).
+// otherwise, while it is voidable; the part given back written as its give-back row
+// (GiveBackInsertSQL).
 QString ReceiptFreedSQL(qint32 invoiceNum, qint32 receiptNum, const QString& claim);
-QString GiveBackInsertSQL(qint32 invoiceNum, qint32 receiptNum, qint32 giveBackNum,
-    qint64 cents, qint64 creditCents, const QString& reference);
 // The credit the receipt made, stored with it.
 QString ReceiptCreditSQL(qint32 invoiceNum, qint32 receiptNum, qint64 cents);
 // Takes cents off the account's credit only while it holds them (a void of a receipt whose

@@ -245,9 +245,10 @@ private:
     // The boxes as the trip row they save; false (error 13) when a charge box is no number.
     bool GatherTripRow(TripRow& row, const QString& amtPaid) const;
     void ClearAfterNewTrip(qint32 saved, const QString& receipt = {});
-    // The Current Payment as the save books it: refused (said, box red) when it is a refund
-    // or more than the trip leaves open; its cents, else -1.
-    qint64 PaymentToBook();
+    // The Current Payment as the save books it (below zero: money given back): refused
+    // (said, box red) when more is given back than was received on the trip, or more paid
+    // than it leaves open; its cents, else nothing.
+    std::optional<qint64> PaymentToBook();
     // The save refused for this opening: the trip or reservation it would write is not there.
     void RefuseSave();
 

@@ -23,8 +23,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
-
 #include <cmath>
+#include <optional>
 #include <utility>
 
 using timeboxes::SetTextOf;
@@ -122,9 +122,10 @@ void frmEdit::cmdEdit_Click()
         ValidateStandardTimeFields(txtStdTime[2], txtStdTime[3]);
         StdTimesTo24Hour();
         txtCurrentPay_LostFocus();
-        const qint64 paying = PaymentToBook();
-        if (paying < 0)
+        const std::optional<qint64> booked = PaymentToBook();
+        if (!booked)
             return;
+        const qint64 paying = *booked;
         // Each figure is in range, but together they may pass what a stored Single keeps
         // to the cent.
         const bool readable = std::abs(vb::Val(txtTotalPlusGST->text())) <= kLargestAmount;
@@ -205,7 +206,9 @@ void frmEdit::cmdEdit_Click()
                 m_opened ? &*m_opened : nullptr, &m_unanswered, &changed, &payment);
         if (saved == 0) {
             cmdEdit->setEnabled(true);
+            // Its numbers serve the next save.
             m_payment.receiptNum = payment.receiptNum;
+            m_payment.givenBack = payment.givenBack;
             // A payment sent without an answer stays as sent until a save tells its outcome.
             txtCurrentPay->setReadOnly(m_unanswered.payment.has_value());
             if (!changed) {
@@ -221,12 +224,7 @@ void frmEdit::cmdEdit_Click()
         txtCurrentPay->clear();
         txtCurrentPay->setReadOnly(false);
         m_payment = {};
-        const QString receipt = paying == 0
-            ? QString()
-            : QStringLiteral("Receipt %1: %2 received in cash on trip %3.")
-                  .arg(payment.receiptNum)
-                  .arg(money::FormattedWithZero(money::Amount(paying)))
-                  .arg(saved);
+        const QString receipt = TripPaymentTold(payment, saved);
         // The trip is saved; a reservation that could not be marked is said so.
         if (!error.isEmpty())
             MsgBox(error, vbOKOnly | vbExclamation, MessageText(21));
@@ -236,7 +234,9 @@ void frmEdit::cmdEdit_Click()
         }
         // The editor closes: the receipt is told before it goes.
         if (!receipt.isEmpty())
-            MsgBox(receipt, vbOKOnly | vbInformation, QStringLiteral("Payment Received"));
+            MsgBox(receipt, vbOKOnly | vbInformation,
+                paying > 0 ? QStringLiteral("Payment Received")
+                           : QStringLiteral("Money Given Back"));
         if (adding)
             ClearAfterNewTrip(saved);
         else
@@ -261,15 +261,17 @@ void frmEdit::ReloadStoredTrip()
     DiscardGuard::MarkSaved(this);
 }
 
-qint64 frmEdit::PaymentToBook()
+std::optional<qint64> frmEdit::PaymentToBook()
 {
     const qint64 paying = money::CentsOf(txtCurrentPay->text());
     const qint64 open = money::CentsOf(txtAmtOutstand->text());
+    // Before the invoice a trip's paid amount is what its receipts stand for: no more of it
+    // is given back (the save measures it against the receipts themselves).
+    const qint64 paid = money::CentsOf(txtAmtPaid->text());
     QString refusal;
-    if (paying < 0)
-        refusal = QStringLiteral("A refund is money given back of its receipt: void the receipt "
-                                 "in Receive Payments (Cash Void) once the trip is invoiced. "
-                                 "Empty Current Payment to save the trip; nothing was saved.");
+    if (paying < 0 && -paying > paid)
+        refusal = TripGiveBackRefusal(paid,
+            gstrTripEditMode == u"A" ? 0 : vb::CLng(vb::Val(txtOrderNum->text())).value_or(0));
     else if (paying > 0 && open < 0)
         refusal = QStringLiteral("The payment of %1 is more than the %2 the trip leaves open: "
                                  "money above what is owed is taken in Receive Payments, where "
@@ -281,7 +283,7 @@ qint64 frmEdit::PaymentToBook()
         return paying;
     txtCurrentPay->setFocus();
     MsgBox(refusal, vbOKOnly | vbExclamation, QStringLiteral("Invalid Entry"));
-    return -1;
+    return std::nullopt;
 }
 
 void frmEdit::ClearAfterNewTrip(qint32 saved, const QString& receipt)

@@ -340,11 +340,20 @@ QString LostRewriteText(qint32 orderNum, const TripOpened& opened, bool* gone)
 int AddTripPayment(WriteUnit& unit, qint32 orderNum, const EditorPayment* payment, const QString& gap)
 {
     const int first = unit.count() + 1;
-    if (payment) {
+    if (payment && payment->cents > 0) {
         unit.guard(TripReceiptInsertSQL(orderNum, *payment), 1,
             QStringLiteral("receipt %1").arg(payment->receiptNum));
         unit.guard(TripPaymentTrailSQL(orderNum, *payment), 1,
             QStringLiteral("trip %1's receipt").arg(orderNum));
+    } else if (payment) {
+        // Given back: each receipt keeps its amount and date, the part given back its own row.
+        for (const TripGiveBack& row : payment->givenBack)
+            unit.guard(TripGiveBackInsertSQL(orderNum, row), 1,
+                QStringLiteral("the part given back of receipt %1").arg(row.onReceipt));
+        for (const TripGiveBack& row : payment->givenBack)
+            unit.guard(TripReceiptCoveredSQL(orderNum, row.onReceipt), 1,
+                QStringLiteral("receipt %1 against what is given back of it").arg(row.onReceipt));
+        unit.add(TripTrailClearedSQL(orderNum));
     }
     unit.guard(TripBooksHoldSQL(orderNum, gap), 1,
         QStringLiteral("trip %1's receipts against its paid amount").arg(orderNum));
@@ -479,6 +488,70 @@ bool TripIsThisOne(qint32 number, const TripRow& row)
     return stored.HasRows();
 }
 
+// A receipt number for the save, taken before its unit; false with the clerk's words if none.
+bool TakeReceiptNum(qint32& number, QString* error)
+{
+    if (number != 0)
+        return true;
+    try {
+        number = NextReceiptNum();
+        return true;
+    } catch (const VbError& e) {
+        QString why = e.description();
+        if (!why.endsWith(u'.'))
+            why += u'.';
+        SetError(error,
+            why
+                + QStringLiteral(" Nothing was saved; what you typed is kept. "
+                                 "Save again once the service answers."));
+        return false;
+    }
+}
+
+// Money given back on trip orderNum (payment->cents below zero): planned on the trip's
+// receipts as they stand, each row numbered (the numbers of a plan sent before kept).
+bool PlanTripGiveBack(qint32 orderNum, EditorPayment& payment, QString* error)
+{
+    QueryResult read;
+    GetOnlineRecords(gstrCompanyID, TripReceiptRowsSQL(orderNum), read);
+    if (!Answered()) {
+        SetError(error,
+            Failure(QStringLiteral("Trip %1 was not saved: its receipts could not be read")
+                        .arg(orderNum))
+                + QStringLiteral(" Nothing was written; what you typed is kept. Save again once "
+                                 "the service answers."));
+        return false;
+    }
+    QList<TripReceiptRow> rows;
+    for (int r = 1; read.HasRows() && r <= read.Rows(); ++r)
+        rows.append({ qint32(vb::Val(read.Value(r, 1))), money::CentsOf(read.Value(r, 2)),
+            read.Value(r, 3) });
+    const QList<std::pair<qint32, qint64>> standing = StandingTripReceipts(rows);
+    QList<TripGiveBack> plan = SpreadTripGiveBack(standing, -payment.cents);
+    if (plan.isEmpty()) {
+        qint64 received = 0;
+        for (const auto& receipt : standing)
+            received += receipt.second;
+        SetError(error, TripGiveBackRefusal(received, orderNum));
+        return false;
+    }
+    QList<qint32> numbers;
+    for (const TripGiveBack& row : std::as_const(payment.givenBack))
+        numbers << row.receiptNum;
+    if (numbers.isEmpty())
+        numbers << payment.receiptNum;
+    for (qsizetype k = 0; k < plan.size(); ++k) {
+        plan[k].receiptNum = numbers.value(k);
+        const bool taken = TakeReceiptNum(plan[k].receiptNum, error);
+        // The numbers taken so far serve the next save.
+        payment.givenBack = plan.mid(0, taken ? plan.size() : k);
+        if (!taken)
+            return false;
+    }
+    payment.receiptNum = plan.first().receiptNum;
+    return true;
+}
+
 } // namespace
 
 TripOpened OpenedTrip(const QueryResult& table)
@@ -531,9 +604,11 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
             // of a unit it did apply: then the row sent before is found under the number.
             number = mode == u"ADD" ? unanswered->number : 0;
             added = std::move(unanswered->added);
-            // Not booked: it is booked now under the receipt number it was sent with.
-            if (payment && unanswered->payment)
+            // Not booked: it is booked now under the receipt numbers it was sent with.
+            if (payment && unanswered->payment) {
                 payment->receiptNum = unanswered->payment->receiptNum;
+                payment->givenBack = unanswered->payment->givenBack;
+            }
             *unanswered = {};
             break;
         default:
@@ -541,18 +616,18 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
             return 0;
         }
     }
-    if (payment && payment->receiptNum == 0) {
-        try {
-            payment->receiptNum = NextReceiptNum();
-        } catch (const VbError& e) {
-            QString why = e.description();
-            if (!why.endsWith(u'.'))
-                why += u'.';
-            SetError(error, why + QStringLiteral(" Nothing was saved; what you typed is kept. "
-                                                 "Save again once the service answers."));
+    if (payment && payment->cents < 0) {
+        // Money given back: only of what the trip's receipts stand for, never of a trip not
+        // stored yet.
+        if (mode == u"ADD") {
+            SetError(error, TripGiveBackRefusal(0, 0));
             return 0;
         }
+        if (!PlanTripGiveBack(orderNum, *payment, error))
+            return 0;
     }
+    if (payment && !TakeReceiptNum(payment->receiptNum, error))
+        return 0;
     if (mode != u"ADD")
         return RewriteTrip(orderNum, row, error, opened, unanswered, changed, payment);
 
@@ -719,7 +794,7 @@ ListedAction DeleteOrderRecord(const SeenRow& listed, QString* words)
         onPayable);
     // Money received on it would stand on no trip.
     const QLatin1String received("a receipt standing on it");
-    guardNone(unit, QStringLiteral("ARReceipts"), TripStandingReceiptsCondition(orderNum), received);
+    unit.guard(TripReceivedSQL(orderNum), 0, received);
     unit.deleteSeen(trip);
     // The reservation it settled is settled no more: every one naming it, whatever its count.
     unit.add(QStringLiteral("UPDATE Reservations SET RelatedOrderNum = 0 WHERE RelatedOrderNum = ")
@@ -729,9 +804,10 @@ ListedAction DeleteOrderRecord(const SeenRow& listed, QString* words)
         SetError(words, TripOnPayable(orderNum));
     else if (outcome == WriteUnit::Outcome::GuardFailed && unit.failedGuardWhy() == received)
         SetError(words,
-            QStringLiteral("Trip %1 was not deleted: money was received on it (a receipt "
-                           "stands on it). Nothing was written; invoice the trip and void the "
-                           "receipt in Receive Payments first.")
+            QStringLiteral("Trip %1 was not deleted: money was received on it (its receipts "
+                           "stand for more than was given back). Nothing was written; give the "
+                           "money back first (a Current Payment below zero in the trip editor, "
+                           "or, once invoiced, a void in Receive Payments).")
                 .arg(orderNum));
     else if (outcome == WriteUnit::Outcome::GuardFailed && unit.isSeenGuard(unit.failedGuard()))
         SetError(words,

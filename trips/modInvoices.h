@@ -126,8 +126,12 @@ struct TripUnanswered {
 // as a cash receipt of the trip (tripreceipts.h) under payment->receiptNum (taken when 0, and
 // kept there), the trip carrying the receipt's number; row.AmtPaid, AmtOutstanding and PaidYN
 // are the trip's with the payment. The unit ends with the trip's books held (its receipts
-// less its AmtPaid as before). A save sent again after no answer books it once: found
-// written, the receipt stands and *payment is the one booked then.
+// less its AmtPaid as before). Below zero, a rewrite gives the money back in cash: a
+// give-back row on each of the trip's standing receipts, the latest first, planned on them as
+// read before the unit (payment->givenBack, numbered there) and refused when they stand for
+// less (error: TripGiveBackRefusal); an add gives nothing back. A save sent again after no
+// answer books it once: found written, the receipt (or give-back) stands and *payment is the
+// one booked then.
 qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
     QString* error = nullptr, const TripOpened* opened = nullptr,
     TripUnanswered* unanswered = nullptr, bool* changed = nullptr, EditorPayment* payment = nullptr);
@@ -137,7 +141,8 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
 SeenRow TripAsListed(qint32 orderNum, const QString& countCell);
 // Deletes the trip and unlinks the reservation that it settled, in one unit, only while the
 // trip is as listed: invoiced, paid, settled again or its commission put on a payable since
-// (each raises its count), it stays; one that holds a standing receipt stays too. words: the clerk's words of any outcome but Done,
+// (each raises its count), it stays; one whose receipts stand for money received stays too
+// (once all of it is given back, it goes). words: the clerk's words of any outcome but Done,
 // naming what changed (a lost answer: not known).
 ListedAction DeleteOrderRecord(const SeenRow& listed, QString* words);
 

@@ -8,6 +8,7 @@
 #include "modReservations.h"
 #include "modTQOnline.h"
 #include "modTripCharges.h"
+#include "money.h"
 #include "msgbox.h"
 #include "recordversion.h"
 #include "testenv.h"
@@ -323,6 +324,67 @@ private Q_SLOTS:
         QCOMPARE(StoredTrip(number).value(18), QString::number(number));
         Exec("UPDATE ARReceipts SET Voided = 'VOIDED' WHERE ReceiptNum = 1900");
         QCOMPARE(DeleteOrderRecord(listed(), &error), ListedAction::Done);
+    }
+
+    // Money given back on a trip's receipts (a Current Payment below zero): while any of it
+    // still stands received, the trip stays; once all is given back, the trip may go (its
+    // receipts and their give-back rows stay, as dated records of what came and went).
+    void aTripWhoseReceiptsAreGivenBackIsDeleted_data()
+    {
+        QTest::addColumn<QList<int>>("paid"); // cents, one receipt each
+        QTest::addColumn<QList<int>>("givenBack"); // cents, one save each
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<int>("rows"); // the receipts and give-back rows left
+        QTest::newRow("given back in part")
+            << QList<int> { 2000 } << QList<int> { 500 } << false << 2;
+        QTest::newRow("given back whole")
+            << QList<int> { 2000 } << QList<int> { 2000 } << true << 2;
+        QTest::newRow("two receipts, given back in two saves")
+            << QList<int> { 1000, 1500 } << QList<int> { 2000, 500 } << true << 5;
+        QTest::newRow("two receipts, one still standing")
+            << QList<int> { 1000, 1500 } << QList<int> { 1500 } << false << 3;
+    }
+    void aTripWhoseReceiptsAreGivenBackIsDeleted()
+    {
+        QFETCH(QList<int>, paid);
+        QFETCH(QList<int>, givenBack);
+        QFETCH(bool, deleted);
+        QFETCH(int, rows);
+        TripRow row = SampleTrip();
+        row.AmtPaid = "0";
+        const qint32 number = AddSample(row);
+        QVERIFY(number > 0);
+        qint64 paidCents = 0;
+        const auto save = [&](qint64 cents) {
+            const TripOpened opened { money::SqlLiteral(paidCents), "0" };
+            paidCents += cents;
+            row.AmtPaid = money::SqlLiteral(paidCents);
+            EditorPayment payment { cents };
+            QString error;
+            const qint32 saved
+                = SaveOrderRecord("EDIT", number, row, &error, &opened, nullptr, nullptr, &payment);
+            return saved == number ? QString() : error;
+        };
+        for (const int cents : paid)
+            QCOMPARE(save(cents), QString());
+        for (const int cents : givenBack)
+            QCOMPARE(save(-cents), QString());
+        const QString listed
+            = Cells("SELECT " + RecordVersionSql("Invoices", RecordKey(number))).value(0);
+        QString error;
+        QCOMPARE(DeleteOrderRecord(TripAsListed(number, listed), &error),
+            deleted ? ListedAction::Done : ListedAction::NotDone);
+        if (!deleted)
+            QVERIFY2(error.startsWith(
+                         QString("Trip %1 was not deleted: money was received on it").arg(number)),
+                qPrintable(error));
+        QCOMPARE(Cells("SELECT COUNT(*) FROM Invoices WHERE OrderNum = " + QString::number(number)),
+            QStringList({ deleted ? "0" : "1" }));
+        QCOMPARE(
+            Cells(QString("SELECT COUNT(*) FROM ARReceipts WHERE InvoiceNum = %1").arg(-number))
+                .value(0)
+                .toInt(),
+            rows);
     }
 
     void addSettlesTheReservation()

@@ -671,15 +671,17 @@ private slots:
             qPrintable(w.StatusBar1->currentMessage()));
     }
 
-    // A refund, or more than the trip leaves open, is refused at Save: nothing written, the
-    // typed figure kept.
+    // A refund of more than was received, or more than the trip leaves open, is refused at
+    // Save: nothing written, the typed figure kept.
     void currentPaymentRefused_data()
     {
         QTest::addColumn<bool>("stored");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("said");
-        QTest::newRow("new trip, a refund") << false << "-20" << "Cash Void";
-        QTest::newRow("stored trip, a refund") << true << "-10" << "Cash Void";
+        QTest::newRow("new trip, a refund") << false << "-20"
+                                            << "Nothing was received on a trip not yet saved";
+        QTest::newRow("stored trip, a refund, nothing received") << true << "-10"
+                                                                 << "Only 0.00 received on trip ";
         QTest::newRow("stored trip, more than open") << true << "60" << "is more than the";
     }
     void currentPaymentRefused()
@@ -714,6 +716,133 @@ private slots:
         QCOMPARE(TripCount(), trips);
         QCOMPARE(FirstRowCells(paid.arg(number)), before);
         QCOMPARE(FirstRowCells("SELECT COUNT(*) FROM ARReceipts"), receipts);
+    }
+
+    // A Current Payment below zero on a trip not invoiced gives the money back in cash: a
+    // dated give-back row of its own number on the trip's receipts, the latest first, each
+    // receipt as it was; the trip's paid amount follows and the books hold, before and after
+    // the invoice. More than the receipts stand for is refused, nothing written.
+    void currentPaymentBelowZeroGivesBack_data()
+    {
+        QTest::addColumn<QStringList>("receipts");
+        QTest::addColumn<QString>("stray"); // an earlier program's paid amount on no receipt
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("rows"); // "<receipt k>:<amount>", receipt 0 the first
+        // AmtPaid, AmtOutstanding (of the 45.00 the editor works out), PaidYN, its receipt
+        QTest::addColumn<QStringList>("trip");
+        QTest::addColumn<QString>("refused");
+        // The box (and editor) as the clerk is told, under TAVELLE_SCREENS.
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("in part") << QStringList { "25" } << "0"
+                                 << "-10" << QStringList { "0:-10" }
+                                 << QStringList { "15", "30", "PARTIAL", "0" } << ""
+                                 << "";
+        QTest::newRow("in whole") << QStringList { "25" } << "0"
+                                  << "-25" << QStringList { "0:-25" }
+                                  << QStringList { "0", "45", "NIL", "none" } << ""
+                                  << "";
+        QTest::newRow("over two receipts, the latest first")
+            << QStringList { "10", "15" } << "0"
+            << "-20" << QStringList { "1:-15", "0:-5" } << QStringList { "5", "40", "PARTIAL", "1" }
+            << ""
+            << "tripeditor-givenback";
+        QTest::newRow("the rest of a receipt given back before")
+            << QStringList { "10", "15" } << "0"
+            << "-15,-10" << QStringList { "1:-15", "0:-10" }
+            << QStringList { "0", "45", "NIL", "none" } << ""
+            << "";
+        QTest::newRow("more than was received")
+            << QStringList { "25" } << "0"
+            << "-30" << QStringList {} << QStringList { "25", "20", "PARTIAL", "0" }
+            << "Only 25.00 received on trip %1 can be given back here."
+            << "tripeditor-givenback-refused";
+        QTest::newRow("more than its receipts stand for")
+            << QStringList { "25" } << "10"
+            << "-30" << QStringList {} << QStringList { "35", "10", "PARTIAL", "0" }
+            << "Only 25.00 received on trip %1 can be given back here."
+            << "";
+    }
+    void currentPaymentBelowZeroGivesBack()
+    {
+        QFETCH(QStringList, receipts);
+        QFETCH(QString, stray);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, trip);
+        QFETCH(QString, refused);
+        QFETCH(QString, screen);
+        const qint32 number = StoredTripOrNone(true);
+        QVERIFY(number > 0);
+        const auto unselect = qScopeGuard([] { TripListSelection::selectedTripText = nullptr; });
+        for (const QString& paid : receipts)
+            QVERIFY(SaveCurrentPayment(paid).isEmpty());
+        const QStringList taken = ColumnCells(
+            QString("SELECT ReceiptNum FROM ARReceipts WHERE InvoiceNum = %1 ORDER BY ReceiptNum")
+                .arg(-number));
+        QCOMPARE(taken.size(), receipts.size());
+        if (stray != "0")
+            TripExec(QString("UPDATE Invoices SET AmtPaid = AmtPaid + %1, AmtOutstanding = "
+                             "AmtOutstanding - %1 WHERE OrderNum = %2")
+                         .arg(stray)
+                         .arg(number));
+        const QString giveBacks = QString("SELECT ReceiptNum, Amount, Voided, ApprovalCode, "
+                                          "ReceiptDate FROM ARReceipts WHERE InvoiceNum = %1 AND "
+                                          "Voided LIKE 'RETURN %' ORDER BY ReceiptNum")
+                                      .arg(-number);
+        QStringList told;
+        for (const QString& back : typed.split(','))
+            told << SaveCurrentPayment(back, screen);
+        if (!refused.isEmpty()) {
+            QVERIFY2(told.first().startsWith(refused.arg(number)), qPrintable(told.first()));
+            QCOMPARE(ColumnCells(giveBacks), QStringList());
+        } else {
+            // Each row: its own number, the part given back below zero, the receipt's mark and
+            // cash word, dated the day given back (today, as the receipts here); the receipts
+            // themselves as taken.
+            const QString today = FirstRowCells(
+                QString("SELECT ReceiptDate FROM ARReceipts WHERE ReceiptNum = %1").arg(taken[0]))
+                                      .value(0);
+            QStringList written, numbers, on;
+            for (const QString& line : AllRows(giveBacks)) {
+                const QStringList c = line.split('|');
+                QVERIFY(!taken.contains(c[0]));
+                QCOMPARE(c.mid(3), QStringList({ "Cash", today }));
+                written << QString("%1:%2").arg(taken.indexOf(c[2].mid(7))).arg(c[1]);
+                numbers << c[0];
+                on << c[2].mid(7);
+            }
+            QCOMPARE(written, rows);
+            QCOMPARE(ColumnCells(QString("SELECT Amount FROM ARReceipts WHERE InvoiceNum = %1 AND "
+                                         "Voided = ' ' ORDER BY ReceiptNum")
+                                     .arg(-number)),
+                receipts);
+            // The clerk is told the rows of the last save and the receipts they are on.
+            if (typed.contains(',')) {
+                numbers = numbers.mid(numbers.size() - 1);
+                on = on.mid(on.size() - 1);
+            }
+            const QString plural = numbers.size() > 1 ? "s" : "";
+            QCOMPARE(told.last(),
+                QString("Receipt%1 %2: %3 given back in cash on trip %4 (on receipt%1 %5).")
+                    .arg(plural, numbers.join(", "),
+                        QString::number(-typed.section(',', -1).toDouble(), 'f', 2))
+                    .arg(number)
+                    .arg(on.join(", ")));
+        }
+        QStringList stored = FirstRowCells(QString("SELECT AmtPaid, AmtOutstanding, PaidYN, "
+                                                   "UserDefinedAmount5 FROM Invoices WHERE "
+                                                   "OrderNum = %1")
+                                               .arg(number));
+        QString& carries = stored[3];
+        carries = carries == "0" ? "none" : QString::number(taken.indexOf(carries));
+        QCOMPARE(stored, trip);
+        if (stray != "0")
+            return; // the books were broken before: what the row shows is the refusal
+        QVERIFY2(BooksFaults().isEmpty(), qPrintable(BooksFaults()));
+        TripExec(QString("UPDATE Invoices SET InvoiceNum = 4900 WHERE OrderNum = %1").arg(number));
+        const auto uninvoice = qScopeGuard(
+            [] { TripExec("UPDATE Invoices SET InvoiceNum = 0 WHERE InvoiceNum = 4900"); });
+        QVERIFY2(BooksFaults().isEmpty(), qPrintable(BooksFaults()));
     }
 
     void retainedDate()
@@ -820,6 +949,56 @@ private slots:
 
 private:
     static QColor BackColorOf(QWidget* box) { return box->palette().color(QPalette::Base); }
+
+    // The selected trip opened, typed as Current Payment and saved: what the clerk was told
+    // (the receipt, or the refusal). Written, the editor closes; refused, it stays open with
+    // what was typed.
+    static QString SaveCurrentPayment(const QString& typed, const QString& screen = {})
+    {
+        msgbox::ClearShown();
+        frmEdit w;
+        w.show();
+        w.txtCurrentPay->setText(typed);
+        w.cmdEdit_Click();
+        const QStringList said = msgbox::ShownPrompts();
+        const bool open = w.isVisible();
+        // Written, the editor is gone when the clerk reads the box.
+        if (!screen.isEmpty())
+            SaveBoxScreen(open ? &w : nullptr, screen);
+        if (!screen.isEmpty() && open)
+            SaveWindowScreen(&w, screen + "-editor");
+        if (said.size() != 1)
+            return said.join(" | ");
+        const bool told = msgbox::Shown().first().title != u"Invalid Entry"
+            && said.first().startsWith("Receipt");
+        if (told == open)
+            return "the editor " + QString(open ? "stayed open" : "closed") + ": " + said.first();
+        if (!told)
+            return said.first();
+        return said.first().contains("given back") ? said.first() : QString();
+    }
+
+    static QStringList ColumnCells(const QString& sql)
+    {
+        QStringList cells;
+        for (const QString& line : AllRows(sql))
+            cells << line.section('|', 0, 0);
+        return cells;
+    }
+    // Every row of sql, its cells joined by "|".
+    static QStringList AllRows(const QString& sql)
+    {
+        QueryResult rows;
+        GetOnlineRecords(gstrCompanyID, sql, rows);
+        QStringList lines;
+        for (int r = 1; rows.HasRows() && r <= rows.Rows(); ++r) {
+            QStringList cells;
+            for (int c = 1; c <= rows.Columns(); ++c)
+                cells << rows.Value(r, c);
+            lines << cells.join('|');
+        }
+        return lines;
+    }
 };
 
 TAVELLE_TEST_MAIN(TestTripSave)

@@ -84,16 +84,17 @@ class TestTripUnits : public QObject {
 
     // The save of the test: an add that settles the reservation, or a rewrite of the trip
     // added before it, as opened.
-    // payment (when given): 20.00 taken with the save, the trip's paid amount raised by it.
+    // payment (when given): 20.00 taken with the save (cents -2000: given back), the trip's
+    // paid amount moved by it.
     qint32 Save(bool adding, qint32 stored, TripUnanswered& unanswered, QString& error,
-        EditorPayment* payment = nullptr)
+        EditorPayment* payment = nullptr, qint64 cents = 2000)
     {
         lngCrtAcctReservNum = adding ? kSettled : 0;
         const TripOpened opened { "50.00", "0" };
         TripRow row = UnitTrip("New");
         if (payment) {
-            payment->cents = 2000;
-            row.AmtPaid = adding ? "20.00" : "70.00";
+            payment->cents = cents;
+            row.AmtPaid = adding ? "20.00" : cents > 0 ? "70.00" : "30.00";
         }
         return adding ? SaveOrderRecord(
                    "ADD", 0, row, &error, nullptr, &unanswered, nullptr, payment)
@@ -101,16 +102,22 @@ class TestTripUnits : public QObject {
                           "EDIT", stored, row, &error, &opened, &unanswered, nullptr, payment);
     }
 
-    qint32 Prepare(bool adding)
+    // received: the stored trip's 50.00 paid by a receipt of its own (its number in
+    // m_received), else by none.
+    qint32 Prepare(bool adding, bool received = false)
     {
         Reset();
         if (adding)
             return 0;
         QString error;
-        const qint32 stored = SaveOrderRecord("ADD", 0, UnitTrip("Old"), &error);
+        EditorPayment paid { 5000 };
+        const qint32 stored = SaveOrderRecord("ADD", 0, UnitTrip("Old"), &error, nullptr, nullptr,
+            nullptr, received ? &paid : nullptr);
         [&] { QVERIFY2(stored > 0, qPrintable(error)); }();
+        m_received = paid.receiptNum;
         return stored;
     }
+    qint32 m_received = 0;
 
 private Q_SLOTS:
     void initTestCase()
@@ -129,20 +136,29 @@ private Q_SLOTS:
         QTest::addColumn<bool>("adding");
         QTest::addColumn<bool>("paying");
         QTest::addColumn<int>("answered");
-        for (const bool paying : { false, true })
+        QTest::addColumn<int>("cents"); // of the payment (below zero: given back)
+        for (const int cents : { 0, 2000, -2000 })
             for (const bool adding : { true, false }) {
-                const qint32 stored = Prepare(adding);
+                // Nothing is given back on a trip not stored yet.
+                if (adding && cents < 0)
+                    continue;
+                const bool paying = cents != 0;
+                const qint32 stored = Prepare(adding, cents < 0);
                 TripUnanswered unanswered;
                 QString error;
                 EditorPayment payment;
                 const int before = CompanyRequestCount(service, gstrCompanyID);
-                QVERIFY2(Save(adding, stored, unanswered, error, paying ? &payment : nullptr) > 0,
+                QVERIFY2(
+                    Save(adding, stored, unanswered, error, paying ? &payment : nullptr, cents) > 0,
                     qPrintable(error));
                 const int requests = CompanyRequestCount(service, gstrCompanyID) - before;
                 for (int k = 0; k < requests; ++k)
                     QTest::addRow("%s%s, killed after %d", adding ? "settling add" : "rewrite",
-                        paying ? " with a payment" : "", k)
-                        << adding << paying << k;
+                        cents > 0       ? " with a payment"
+                            : cents < 0 ? " with a give-back"
+                                        : "",
+                        k)
+                        << adding << paying << k << cents;
             }
     }
     void saveCutOffAtEveryRequest()
@@ -150,7 +166,8 @@ private Q_SLOTS:
         QFETCH(bool, adding);
         QFETCH(bool, paying);
         QFETCH(int, answered);
-        const qint32 stored = Prepare(adding);
+        QFETCH(int, cents);
+        const qint32 stored = Prepare(adding, cents < 0);
         const QString before = SettleState();
         TripUnanswered unanswered;
         QString error;
@@ -160,7 +177,7 @@ private Q_SLOTS:
         EditorPayment* pays = paying ? &payment : nullptr;
         {
             RequestCut cut(service, gstrCompanyID, answered);
-            saved = Save(adding, stored, unanswered, error, pays);
+            saved = Save(adding, stored, unanswered, error, pays, cents);
             QVERIFY(cut.killed() || saved > 0);
         }
         QString between;
@@ -168,36 +185,45 @@ private Q_SLOTS:
             QVERIFY(!error.isEmpty());
             QVERIFY(service.start(service.dataDir()));
             between = SettleState();
-            saved = Save(adding, stored, unanswered, error, pays);
+            saved = Save(adding, stored, unanswered, error, pays, cents);
             QVERIFY2(saved > 0, qPrintable(error));
         }
         if (!service.isRunning())
             QVERIFY(service.start(service.dataDir()));
         const QString after = SettleState();
         const QString number = QString::number(saved);
-        // Paid by one receipt, the one the trip names; unpaid, the trip as typed.
+        // Paid by one receipt, the one the trip names; unpaid, the trip as typed; given
+        // back, its receipt and one give-back row beside it, the trip still naming it.
         const QString receipt = QString::number(payment.receiptNum);
+        const QString received = QString::number(m_received);
         const QString paid = !paying ? "50:0:0::"
+            : cents < 0              ? "30:" + received + ":2:" + receipt + ":30"
                                      : (adding ? "20:" : "70:") + receipt + ":1:" + receipt + ":20";
         QCOMPARE(after,
             number + ":New:New from:" + paid + " / "
                 + (adding ? number + ":Y:Converted to Trip" : "0:N:Order Created"));
         if (!between.isEmpty())
             QVERIFY2(between == before || between == after, qPrintable(between));
+        if (cents < 0)
+            QCOMPARE(payment.givenBack.size(), 1);
     }
 
     // A save with a payment applied whose reply was lost: the next save asks, finds it
-    // written and writes over the trip alone; the payment stands once, on its receipt.
+    // written and writes over the trip alone; the payment stands once, on its receipt (given
+    // back, once, beside its receipt).
     void aPaymentWhoseReplyWasLostIsBookedOnce_data()
     {
         QTest::addColumn<bool>("adding");
-        QTest::newRow("add") << true;
-        QTest::newRow("rewrite") << false;
+        QTest::addColumn<int>("cents");
+        QTest::newRow("add") << true << 2000;
+        QTest::newRow("rewrite") << false << 2000;
+        QTest::newRow("rewrite giving back") << false << -2000;
     }
     void aPaymentWhoseReplyWasLostIsBookedOnce()
     {
         QFETCH(bool, adding);
-        const qint32 stored = Prepare(adding);
+        QFETCH(int, cents);
+        const qint32 stored = Prepare(adding, cents < 0);
         FaultProxy proxy(service);
         QVERIFY(proxy.start());
         // The receipt's number, the trip's number (an add), then the save.
@@ -206,18 +232,24 @@ private Q_SLOTS:
         TripUnanswered unanswered;
         QString error;
         EditorPayment payment;
-        QCOMPARE(Save(adding, stored, unanswered, error, &payment), 0);
+        QCOMPARE(Save(adding, stored, unanswered, error, &payment, cents), 0);
         QVERIFY(proxy.failed());
         QVERIFY2(error.contains("not known"), qPrintable(error));
         QVERIFY(service.restart());
-        const qint32 saved = Save(adding, stored, unanswered, error, &payment);
+        const qint32 saved = Save(adding, stored, unanswered, error, &payment, cents);
         QVERIFY2(saved > 0, qPrintable(error));
-        QCOMPARE(FirstRowCells("SELECT COUNT(*), Max(ReceiptNum), Max(InvoiceNum) FROM ARReceipts"),
-            QStringList({ "1", QString::number(payment.receiptNum), QString::number(-saved) }));
+        const QString receipt = QString::number(cents < 0 ? m_received : payment.receiptNum);
+        QCOMPARE(FirstRowCells("SELECT COUNT(*), Max(ReceiptNum), Max(InvoiceNum), Sum(Amount) "
+                               "FROM ARReceipts"),
+            QStringList({ cents < 0 ? "2" : "1", QString::number(payment.receiptNum),
+                QString::number(-saved), cents < 0 ? "30" : "20" }));
         QCOMPARE(FirstRowCells(QString("SELECT AmtPaid, UserDefinedAmount5 FROM Invoices WHERE "
                                        "OrderNum = %1")
                                    .arg(saved)),
-            QStringList({ adding ? "20" : "70", QString::number(payment.receiptNum) }));
+            QStringList({ adding ? "20"
+                    : cents < 0  ? "30"
+                                 : "70",
+                receipt }));
     }
 
     void secondSettleIsTold()
