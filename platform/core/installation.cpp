@@ -70,11 +70,15 @@ qint64 Nanoseconds(const timespec& t)
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// A file's times are kept at the clock's coarse tick (milliseconds here, whole seconds on
-// some shares): a write in place within the tick of our read may leave the identity as it
-// was. A copy read so soon after the file's last change is not trusted; it is read again
-// until the change is this long past.
-constexpr qint64 kSettledNanoseconds = 2'000'000'000;
+// A file's times are kept at the clock's coarse tick (a few milliseconds here; whole seconds
+// on some file systems and shares, whose times then have no nanoseconds): a write in place
+// within the tick of our read may leave the identity as it was. A copy read so soon after the
+// file's last change is not trusted: it is read again until the change is this long past.
+qint64 SettledNanoseconds(const FileIdentity& id)
+{
+    const bool wholeSeconds = id.modified.tv_nsec == 0 && id.changed.tv_nsec == 0;
+    return wholeSeconds ? 2'000'000'000 : 100'000'000;
+}
 
 // The file as last read, kept while its identity stays.
 struct KeptSettings {
@@ -125,7 +129,7 @@ const QHash<QString, QVariant>& CurrentValues()
             && Nanoseconds(read)
                     - std::max(Nanoseconds(kept.identity.modified),
                         Nanoseconds(kept.identity.changed))
-                > kSettledNanoseconds;
+                > SettledNanoseconds(kept.identity);
     } else {
         // No file (or none to read): nothing set, until one is there.
         kept.settled = !now.exists;
