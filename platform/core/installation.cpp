@@ -92,14 +92,14 @@ KeptSettings gKept;
 
 // QSettings keeps each file it read by its name and reads it again only when its size or
 // its modification time in milliseconds changed, so the text is parsed from a copy of a
-// name of its own: the parse is QSettings' own, of the bytes just read.
-QHash<QString, QVariant> ParseSettings(const QByteArray& bytes)
+// name of its own: the parse is QSettings' own, of the bytes just read. Where no copy can be
+// written (no temporary folder), the file itself is parsed, as QSettings reads it.
+QHash<QString, QVariant> ParseSettings(const QByteArray& bytes, const QString& path)
 {
-    QHash<QString, QVariant> values;
     QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/installation-XXXXXX.ini"));
-    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
-        return values;
-    QSettings ini(copy.fileName(), QSettings::IniFormat);
+    const bool copied = copy.open() && copy.write(bytes) == bytes.size() && copy.flush();
+    QSettings ini(copied ? copy.fileName() : path, QSettings::IniFormat);
+    QHash<QString, QVariant> values;
     for (const QString& key : ini.allKeys())
         values.insert(key, ini.value(key));
     return values;
@@ -122,7 +122,7 @@ const QHash<QString, QVariant>& CurrentValues()
         struct stat st {};
         if (::fstat(file.handle(), &st) == 0)
             kept.identity = IdentityOf(st);
-        kept.values = ParseSettings(file.readAll());
+        kept.values = ParseSettings(file.readAll(), path);
         timespec read {};
         clock_gettime(CLOCK_REALTIME, &read);
         kept.settled = kept.identity.exists
