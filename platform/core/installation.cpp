@@ -119,12 +119,12 @@ const QHash<QString, QVariant>& CurrentValues()
     if (file.open(QIODevice::ReadOnly)) {
         // The identity of the bytes read, taken before them: a change while they are read
         // shows at the next call.
+        timespec read {};
+        clock_gettime(CLOCK_REALTIME, &read);
         struct stat st {};
         if (::fstat(file.handle(), &st) == 0)
             kept.identity = IdentityOf(st);
         kept.values = ParseSettings(file.readAll(), path);
-        timespec read {};
-        clock_gettime(CLOCK_REALTIME, &read);
         kept.settled = kept.identity.exists
             && Nanoseconds(read)
                     - std::max(Nanoseconds(kept.identity.modified),
