@@ -176,7 +176,9 @@ struct BatchDocuments::Shared {
 };
 
 BatchDocuments::BatchDocuments(const InvoiceRunInput& run, const QString& dueText)
-    : m_run(run), m_dueText(dueText)
+    : m_run(run)
+    , m_dueText(dueText)
+    , m_options(std::make_shared<const InvoiceOptions>(ReadInvoiceOptions()))
 {
     // The folder of the staged files is made in Temp Files, which must be there first.
     QDir().mkpath(programfolder::Path(QStringLiteral("Temp Files")));
@@ -280,6 +282,7 @@ QString BatchDocuments::start(const QList<BatchInvoiceMade>& invoices)
         values.invoiceNumber = m.number;
         values.format = result.format;
         values.dueText = m_dueText;
+        values.options = m_options;
         values.cardText = m.cardText;
         if (const auto due = balancesDue.constFind(qint64(m.number)); due != balancesDue.cend())
             values.balanceDueCents = *due;

@@ -28,6 +28,7 @@ struct BatchInvoiceMade {
 // The invoices a unit made, with what their documents need; numberAt gives an account's
 // number by its place in the unit, below 0 for none (by default the unit's own numbers).
 struct BatchAccount;
+struct InvoiceOptions;
 struct BatchUnit;
 QList<BatchInvoiceMade> InvoicesMadeBy(const QList<BatchAccount>& accounts, const BatchUnit& unit,
     const std::function<qint64(int)>& numberAt = {});
@@ -65,6 +66,8 @@ private:
 
     InvoiceRunInput m_run;
     QString m_dueText;
+    // The options every document is given, read once for the batch.
+    std::shared_ptr<const InvoiceOptions> m_options;
     std::unique_ptr<Shared> m_shared;
     QList<std::shared_ptr<Unit>> m_units;
 };

@@ -140,26 +140,48 @@ QString InvoiceDueText()
     return dueText;
 }
 
+InvoiceOptions ReadInvoiceOptions()
+{
+    InvoiceOptions o;
+    o.gstPercent = option::GstPercent();
+    o.gstRegistration = option::GstRegistration();
+    o.taxName = option::TaxName();
+    o.companyName = CompanyName();
+    o.address = option::Address();
+    o.city = option::City();
+    o.phone = option::Phone();
+    o.email = option::Email();
+    o.currencySymbol = option::CurrencySymbol();
+    o.payableTo = option::PayableTo();
+    o.cardSurchargePercent = option::CardSurchargePercent();
+    o.logo = option::Logo();
+    o.suppressPreviousBalance = option::SuppressPrevBal();
+    o.cardTotalOnInvoice = option::DisplayAltCCInvoice();
+    return o;
+}
+
 QStringList InvoiceParameters(const InvoiceValues& v)
 {
+    const InvoiceOptions read = v.options ? InvoiceOptions() : ReadInvoiceOptions();
+    const InvoiceOptions& o = v.options ? *v.options : read;
     const QString dueText = v.dueText ? *v.dueText : InvoiceDueText();
-    QStringList p = { option::GstPercent(), option::GstRegistration(), option::TaxName(), dueText,
-        CompanyName(), option::Address(), option::City(), option::Phone(), option::Email() };
+    QStringList p = { o.gstPercent, o.gstRegistration, o.taxName, dueText, o.companyName,
+        o.address, o.city, o.phone, o.email };
     if (v.kind != u"I")
         return p << QString::number(v.fromDate) << QString::number(v.toDate)
                  << money::PlainText(v.accountCreditCents);
     p << v.comments << (v.cardText ? *v.cardText : GetAccountCardDisplay(v.accountId))
       << QString::number(v.fromDate)
       << QString::number(v.toDate) << v.simulate << QString::number(v.invoiceNumber)
-      << vb::LTrim(option::CurrencySymbol())
-      << vb::LTrim(option::PayableTo())
+      << vb::LTrim(o.currencySymbol)
+      << vb::LTrim(o.payableTo)
       // Total Due is what is owed: the Balance Due (the current charges less what was paid
       // on them, before the invoice too) and the previous balance, added in cents.
       << money::PlainText(v.balanceDueCents.value_or(money::Cents(v.currentCharges))
              + money::Cents(v.previousBalance))
       << money::PlainText(money::Cents(v.previousBalance))
-      << (option::DisplayAltCCInvoice() ? vb::CStr(vb::Val(option::CardSurchargePercent()) / 100)
-                                        : QStringLiteral("0"));
+      << (o.cardTotalOnInvoice ? vb::CStr(vb::Val(o.cardSurchargePercent) / 100)
+                                : QStringLiteral("0"));
     return p;
 }
 
@@ -192,19 +214,22 @@ InvoiceRenderJob InvoiceRenderJobOf(const InvoiceValues& values, const QString& 
     job.kind = values.kind;
     job.format = values.format;
     const bool invoice = values.kind == u"I";
-    job.suppressBalance = invoice && option::SuppressPrevBal();
+    InvoiceValues staged = values;
+    if (!staged.options)
+        staged.options = std::make_shared<const InvoiceOptions>(ReadInvoiceOptions());
+    const InvoiceOptions& o = *staged.options;
+    job.suppressBalance = invoice && o.suppressPreviousBalance;
     // Without a registration number the tax name would stand alone under the trips.
-    job.suppressRegistration = vb::Trim(option::GstRegistration()).isEmpty();
+    job.suppressRegistration = vb::Trim(o.gstRegistration).isEmpty();
     // A statement names the credit the account holds beside what it owes: the credit is
     // taken off the next invoice, not off the statement's Total Due.
-    InvoiceValues staged = values;
     if (invoice && !staged.balanceDueCents)
         staged.balanceDueCents = StagedBalanceDue(staging, values.invoiceNumber);
     if (!invoice) {
         staged.accountCreditCents = StagedAccountCredit();
         job.suppressCredit = staged.accountCreditCents <= 0;
     }
-    job.noLogo = vb::Trim(option::Logo()).isEmpty();
+    job.noLogo = vb::Trim(o.logo).isEmpty();
     job.parameters = InvoiceParameters(staged);
     job.sql = InvoiceReportQuery(values.select);
     job.staging = staging;

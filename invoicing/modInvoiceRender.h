@@ -23,6 +23,16 @@ std::shared_ptr<report::Report> OpenInvoiceTemplate(
 // are.
 QString InvoiceReportQuery(const QString& select);
 
+// What the options give an invoice's or statement's document. Each is read from the options'
+// window, box by box, so a batch reads them once for all its documents (ReadInvoiceOptions on
+// the window's thread) and a single document once for its print.
+struct InvoiceOptions {
+    QString gstPercent, gstRegistration, taxName, companyName, address, city, phone, email,
+        currencySymbol, payableTo, cardSurchargePercent, logo;
+    bool suppressPreviousBalance = false, cardTotalOnInvoice = false;
+};
+InvoiceOptions ReadInvoiceOptions();
+
 // What the rendering is given besides the options.
 struct InvoiceValues {
     QString kind; // "I" invoice, else statement
@@ -41,6 +51,8 @@ struct InvoiceValues {
     // An invoice's Balance Due, the staged trips' outstanding amounts, read from the staging;
     // its Total Due is that and the previous balance. Unset: the current charges.
     std::optional<qint64> balanceDueCents;
+    // The options read once for a batch; unset, they are read when the parameters are made.
+    std::shared_ptr<const InvoiceOptions> options;
 };
 
 // Parameter 4: the due date of the options' terms (one request for the terms' days).

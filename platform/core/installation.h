@@ -12,6 +12,10 @@
 
 namespace installation {
 
+// The file is read once and kept while its size, times (to the nanosecond) and inode stay
+// as they were: another program's or station's change is read at the next call, this
+// program's own SetValue at once. Any thread may call.
+
 // A key of [Installation]; empty when missing.
 QString Setting(const QString& key);
 // A key of any group, with a default.
