@@ -28,6 +28,7 @@
 #include "reportpages.h"
 #include "serviceclock.h"
 #include "testenv.h"
+#include "tripreceipts.h"
 
 #include <QSet>
 
@@ -402,6 +403,10 @@ private Q_SLOTS:
             { "receipt holding steps", StepHolderSQL(77, 1001), { receiptByInvoice } },
             { "trips of the steps", StepTripsSQL(77, steps), { byInvoice } },
             { "trips a receipt paid", ReceiptPaidTripsSQL(77, 1001), { byInvoice } },
+            { "a trip's receipts", TripReceiptRowsSQL(7001), { receiptByInvoice } },
+            { "what a trip's receipts stand for", TripReceivedSQL(7001), { receiptByInvoice } },
+            { "a trip's receipt covered", TripReceiptCoveredSQL(7001, 1001), { receiptByInvoice } },
+            { "a trip's books", TripBooksGapSQL(7001), { receiptByInvoice } },
             { "paid trips", PaidTripsSQL(77), { byInvoice } },
             { "invoice account", SurplusAccountSQL(77), { byInvoice } },
             { "invoice date", InvoiceDateSQL(77), { byInvoice } },
