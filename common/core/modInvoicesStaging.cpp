@@ -500,7 +500,10 @@ void StageAccountRows(QueryResult& rows, SqliteDb& db, bool replace = true)
         for (int k = 0; k < kAccountBlock; ++k)
             BindAccountCells(block, *blockTexts, 1 + 27 * k, cells[k]);
         const int rc = block.step();
-        if (rc != SQLITE_DONE && (rc & 0xff) != SQLITE_CONSTRAINT)
+        // A block that fails while the transaction holds is tried again a row at a time:
+        // the refused row passed over, any other error raised at its own row with the rows
+        // before it kept, as when every row went alone.
+        if (rc != SQLITE_DONE && (rc & 0xff) != SQLITE_CONSTRAINT && sqlite3_get_autocommit(db.handle()))
             RaiseSql(db);
         block.reset();
         if (rc == SQLITE_DONE)

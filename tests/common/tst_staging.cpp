@@ -320,6 +320,27 @@ private Q_SLOTS:
             QCOMPARE(rows.Value(r, 2), "O''Neil " + QString::number(r));
     }
 
+    // Any other error at a row ends the staging there with the rows before it kept, though
+    // they went in the same block.
+    void accountErrorKeepsTheRowsBeforeIt()
+    {
+        CreateStagingTables(db);
+        QVERIFY(db.exec("CREATE TRIGGER Failing BEFORE INSERT ON Accounts WHEN NEW.AccountID = 'A5' "
+                        "BEGIN SELECT abs(-9223372036854775807 - 1); END"));
+        QueryResult rows(40, 27);
+        for (int r = 1; r <= 40; ++r) {
+            for (int c = 1; c <= 27; ++c)
+                rows.SetValue(r, c, AccountRow().Value(1, c));
+            rows.SetValue(r, 1, "A" + QString::number(r));
+        }
+        QVERIFY_THROWS_EXCEPTION(VbError, MirrorAccountRows(rows, db));
+        QStringList stored;
+        SqliteStatement st(db.handle(), "SELECT AccountID FROM Accounts ORDER BY rowid");
+        while (st.step() == SQLITE_ROW)
+            stored << st.text(0);
+        QCOMPARE(stored, QStringList({ "A1", "A2", "A3", "A4" }));
+    }
+
     void accountsAreEmptiedWhateverTheResult()
     {
         QueryResult rows = AccountRow();
