@@ -997,8 +997,11 @@ private:
 // for the same job: the statements (sqlite_reads_ms, the figure before) and the staged rows
 // inserted by plain SQLite (staged_sqlite_ms, PlainStaging), together sqlite_ms, which ratio
 // and the goal are of. The path's own time is measured as before.
+// release lets go of what the window keeps past its action (its grid's lines, until the
+// next read), timed with the tables in release_ms.
 void RunStaged(benchmark::State& state, const std::vector<QString>& sqls, const std::string& table,
-    const std::function<void(std::vector<QueryResult>&, SqliteDb&)>& stage)
+    const std::function<void(std::vector<QueryResult>&, SqliteDb&)>& stage,
+    const std::function<void()>& release = {})
 {
     const Company& c = CompanyOf(static_cast<int>(state.range(0)));
     std::vector<std::string> targets;
@@ -1043,9 +1046,12 @@ void RunStaged(benchmark::State& state, const std::vector<QString>& sqls, const 
         staging.push_back(Ms(Clock::now() - staged));
         rows = results.back().Rows();
         // What the tables read cost to let go, apart: the aging's window lets its pages go
-        // within its action, the customers' export keeps its table until the next request.
+        // within its action, the customers' export keeps its table until the next request;
+        // the aging's lines stay in the window's grid until its next read.
         const auto released = Clock::now();
         results.clear();
+        if (release)
+            release();
         releasing.push_back(Ms(Clock::now() - released));
         state.PauseTiming();
         if (!plainTaken
@@ -1089,11 +1095,13 @@ void CustomerExport(benchmark::State& state)
 }
 
 // Aging, Print: the order view's accounts' names and trips read, their rows read and their
-// lines made as the window makes them and stored in ARAging for the report.
+// lines made as the window makes them and stored in ARAging for the report. The rows go
+// within the action, as the window's do; the lines are kept, as its grid keeps them.
 void AgingPrint(benchmark::State& state)
 {
+    QList<QStringList> shown;
     RunStaged(state, { AgingNamesSQL({}), AgingSQL(AgingView::ByOrder, {}) }, "ARAging",
-        [](std::vector<QueryResult>& results, SqliteDb& db) {
+        [&shown](std::vector<QueryResult>& results, SqliteDb& db) {
             const QueryResult& names = results[0];
             const QueryResult& trips = results[1];
             QHash<QString, std::pair<QString, QString>> named;
@@ -1103,11 +1111,11 @@ void AgingPrint(benchmark::State& state)
             rows.reserve(trips.Rows());
             AppendAgingRows(AgingView::ByOrder, trips, named, rows);
             SortAgingRowsByAccount(rows);
-            const QList<QStringList> lines
-                = AgingOrderLines(rows, kToday, QStringLiteral("MM/DD/YYYY"));
-            if (!StoreAgingTable(db, AgingHeadings(AgingView::ByOrder), lines, AgingView::ByOrder))
+            shown = AgingOrderLines(rows, kToday, QStringLiteral("MM/DD/YYYY"));
+            if (!StoreAgingTable(db, AgingHeadings(AgingView::ByOrder), shown, AgingView::ByOrder))
                 std::abort();
-        });
+        },
+        [&shown] { shown.clear(); });
 }
 
 // The service's settings for its report page in this process, on the bench's company files.

@@ -283,15 +283,18 @@ void AppendAgingRows(AgingView view, const QueryResult& table,
     QString looked;
     auto name = names.cend();
     for (int r = 1; r <= table.Rows(); ++r) {
-        AgingRow row;
+        // Made in its place: a row moved in is six texts moved and a husk freed, a trip each.
+        AgingRow& row = rows.emplace_back();
         row.accountID = cells.text(r, 1);
         if (byOrder) {
             if (r == 1 || !row.accountID.isSharedWith(looked)) {
                 looked = row.accountID;
                 name = names.constFind(row.accountID);
             }
-            if (name == names.cend())
+            if (name == names.cend()) {
+                rows.removeLast();
                 continue;
+            }
             row.firstName = name->first;
             row.lastName = name->second;
             row.orderNum = table(r, 6);
@@ -304,7 +307,6 @@ void AppendAgingRows(AgingView view, const QueryResult& table,
         row.paid = cells.cents(r, gross + 1);
         if (view != AgingView::Summary)
             row.invoiceNum = cells.text(r, invoice);
-        rows.push_back(std::move(row));
     }
 }
 

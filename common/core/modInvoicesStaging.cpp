@@ -10,8 +10,11 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -393,6 +396,70 @@ void SetStagedReservationCompany(SqliteDb& db, const QString& company)
 }
 
 namespace {
+// Accounts go in blocks of this many rows a step (a step costs SQLite about what a row's
+// values cost); a block an older file's table refuses is undone whole and its rows tried
+// again one at a time, so that only the refused row is passed over.
+constexpr int kAccountBlock = 32;
+
+// One account row's cells as the staging binds them: a parsed reply's cells as their bytes,
+// any other as its text; read once, before its quotes are doubled in the caller's table.
+struct AccountCells {
+    QString cell[28];
+    QByteArrayView bytes[28];
+    bool asBytes[28] = {};
+    qsizetype units = 0;
+};
+
+void ReadAccountCells(QueryResult& rows, int r, AccountCells& a)
+{
+    a.units = 0;
+    for (int c = 1; c <= 27; ++c) {
+        // A number is read from its bytes too, no text of it made.
+        a.asBytes[c] = rows.Utf8(r, c, a.bytes[c]);
+        if (a.asBytes[c]) {
+            if (!a.bytes[c].isEmpty() && std::memchr(a.bytes[c].data(), '\'', size_t(a.bytes[c].size())))
+                rows.SetValue(r, c, Doubled(rows.Value(r, c)));
+            continue;
+        }
+        a.cell[c] = rows.Value(r, c);
+        a.units += a.cell[c].size();
+        if (a.cell[c].contains(u'\''))
+            rows.SetValue(r, c, Doubled(a.cell[c]));
+    }
+}
+
+// Binds a row's 27 values from parameter first on; the texts bound are the cells as they
+// came, the doubled quotes only kept.
+void BindAccountCells(SqliteStatement& st, SqliteRowTexts& texts, int first, const AccountCells& a)
+{
+    static const std::array<bool, 28> kNumber = [] {
+        std::array<bool, 28> number {};
+        for (int c : kAccountNumbers)
+            number[c] = true;
+        return number;
+    }();
+    const auto bindCell = [&](int p, int c) {
+        if (a.asBytes[c])
+            texts.bindUtf8(first + p - 1, std::string_view(a.bytes[c].data(), size_t(a.bytes[c].size())));
+        else
+            texts.bind(first + p - 1, a.cell[c]);
+    };
+    for (int p = 1; p <= 27; ++p) {
+        if (p == 12)
+            texts.bind(first + p - 1, u"Y");
+        else if (p == 21)
+            texts.bind(first + p - 1, u"N/A");
+        else if (p == 26)
+            st.bind(first + p - 1, 0.0);
+        else if (p == 27)
+            bindCell(p, 26);
+        else if (kNumber[p])
+            st.bind(first + p - 1, a.asBytes[p] ? LeadingNumber(a.bytes[p]) : LeadingNumber(a.cell[p]));
+        else
+            bindCell(p, p);
+    }
+}
+
 void StageAccountRows(QueryResult& rows, SqliteDb& db, bool replace = true)
 {
     CreateStagingTables(db);
@@ -401,56 +468,52 @@ void StageAccountRows(QueryResult& rows, SqliteDb& db, bool replace = true)
     if (rows.IsNoRows())
         return;
     RequireColumns(rows, 27);
-    SqliteStatement st(db.handle(),
+    SqliteStatement one(db.handle(),
         QStringLiteral("INSERT INTO Accounts VALUES (%1)").arg(Placeholders(27)).toStdString());
-    if (!st.isValid())
+    if (!one.isValid())
         RaiseSql(db);
-    SqliteRowTexts texts(st);
-    // A cell of a parsed reply is bound from the reply's own bytes, never decoded; any other
-    // as its text. The texts bound are the cells as they came, the doubled quotes only kept.
-    QString cell[28];
-    QByteArrayView bytes[28];
-    bool asBytes[28] = {};
-    bool number[28] = {};
-    for (int c : kAccountNumbers)
-        number[c] = true;
-    for (int r = 1; r <= rows.Rows(); ++r) {
+    SqliteRowTexts oneTexts(one);
+    const auto stageOne = [&](const AccountCells& a) {
+        oneTexts.start(a.units + 4);
+        BindAccountCells(one, oneTexts, 1, a);
+        StepSkippingRefused(db, one);
+    };
+    SqliteStatement block;
+    std::optional<SqliteRowTexts> blockTexts;
+    if (rows.Rows() >= kAccountBlock) {
+        QString values = QStringLiteral("(%1)").arg(QStringList(27, QStringLiteral("?")).join(u','));
+        values = QStringList(kAccountBlock, values).join(u',');
+        block.prepare(db.handle(), QStringLiteral("INSERT INTO Accounts VALUES %1").arg(values).toStdString());
+        if (!block.isValid())
+            RaiseSql(db);
+        blockTexts.emplace(block);
+    }
+    std::vector<AccountCells> cells(kAccountBlock);
+    int r = 1;
+    for (; r + kAccountBlock - 1 <= rows.Rows(); r += kAccountBlock) {
         qsizetype units = 0;
-        for (int c = 1; c <= 27; ++c) {
-            // A number is read from its bytes too, no text of it made.
-            asBytes[c] = rows.Utf8(r, c, bytes[c]);
-            if (asBytes[c]) {
-                if (!bytes[c].isEmpty() && std::memchr(bytes[c].data(), '\'', size_t(bytes[c].size())))
-                    rows.SetValue(r, c, Doubled(rows.Value(r, c)));
-                continue;
-            }
-            cell[c] = rows.Value(r, c);
-            units += cell[c].size();
-            if (cell[c].contains(u'\''))
-                rows.SetValue(r, c, Doubled(cell[c]));
+        for (int k = 0; k < kAccountBlock; ++k) {
+            ReadAccountCells(rows, r + k, cells[k]);
+            units += cells[k].units + 4;
         }
-        texts.start(units + 4);
-        const auto bindCell = [&](int p, int c) {
-            if (asBytes[c])
-                texts.bindUtf8(p, std::string_view(bytes[c].data(), size_t(bytes[c].size())));
-            else
-                texts.bind(p, cell[c]);
-        };
-        for (int p = 1; p <= 27; ++p) {
-            if (p == 12)
-                texts.bind(p, u"Y");
-            else if (p == 21)
-                texts.bind(p, u"N/A");
-            else if (p == 26)
-                st.bind(p, 0.0);
-            else if (p == 27)
-                bindCell(p, 26);
-            else if (number[p])
-                st.bind(p, asBytes[p] ? LeadingNumber(bytes[p]) : LeadingNumber(cell[p]));
-            else
-                bindCell(p, p);
-        }
-        StepSkippingRefused(db, st);
+        blockTexts->start(units);
+        for (int k = 0; k < kAccountBlock; ++k)
+            BindAccountCells(block, *blockTexts, 1 + 27 * k, cells[k]);
+        const int rc = block.step();
+        // A block that fails while the transaction holds is tried again a row at a time:
+        // the refused row passed over, any other error raised at its own row with the rows
+        // before it kept, as when every row went alone.
+        if (rc != SQLITE_DONE && (rc & 0xff) != SQLITE_CONSTRAINT && sqlite3_get_autocommit(db.handle()))
+            RaiseSql(db);
+        block.reset();
+        if (rc == SQLITE_DONE)
+            continue;
+        for (const AccountCells& a : cells)
+            stageOne(a);
+    }
+    for (; r <= rows.Rows(); ++r) {
+        ReadAccountCells(rows, r, cells[0]);
+        stageOne(cells[0]);
     }
 }
 } // namespace

@@ -275,6 +275,72 @@ private Q_SLOTS:
         QCOMPARE(QByteArray(st.utf8(0).data(), qsizetype(st.utf8(0).size())), "Harbour ?Edge");
     }
 
+    // A row an older file's table refuses (here a unique AccountID) is passed over alone,
+    // wherever it stands among the rows staged a block at a time; every other row is kept
+    // in its order, and the caller's table still gets its doubled quotes.
+    void refusedAccountIsPassedOverAlone_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<int>>("refused"); // rows that repeat the first row's id
+        QTest::newRow("none, a block and a rest") << 40 << QList<int> {};
+        QTest::newRow("in the first block") << 40 << QList<int> { 5 };
+        QTest::newRow("a block's last and in the rest") << 70 << QList<int> { 32, 65 };
+        QTest::newRow("two in the second block") << 64 << QList<int> { 33, 34 };
+        QTest::newRow("all but the first of a block") << 33 << [] {
+            QList<int> all;
+            for (int r = 2; r <= 32; ++r)
+                all << r;
+            return all;
+        }();
+    }
+    void refusedAccountIsPassedOverAlone()
+    {
+        QFETCH(int, count);
+        QFETCH(QList<int>, refused);
+        CreateStagingTables(db);
+        QVERIFY(db.exec("CREATE UNIQUE INDEX OneAccount ON Accounts (AccountID)"));
+        QueryResult rows(count, 27);
+        QStringList expected;
+        for (int r = 1; r <= count; ++r) {
+            for (int c = 1; c <= 27; ++c)
+                rows.SetValue(r, c, AccountRow().Value(1, c));
+            const QString id = refused.contains(r) ? "A1" : "A" + QString::number(r);
+            rows.SetValue(r, 1, id);
+            rows.SetValue(r, 2, "O'Neil " + QString::number(r));
+            if (!refused.contains(r))
+                expected << id + " O'Neil " + QString::number(r);
+        }
+        MirrorAccountRows(rows, db);
+        QStringList stored;
+        SqliteStatement st(db.handle(), "SELECT AccountID, LastName FROM Accounts ORDER BY rowid");
+        while (st.step() == SQLITE_ROW)
+            stored << st.text(0) + u' ' + st.text(1);
+        QCOMPARE(stored, expected);
+        for (int r = 1; r <= count; ++r)
+            QCOMPARE(rows.Value(r, 2), "O''Neil " + QString::number(r));
+    }
+
+    // Any other error at a row ends the staging there with the rows before it kept, though
+    // they went in the same block.
+    void accountErrorKeepsTheRowsBeforeIt()
+    {
+        CreateStagingTables(db);
+        QVERIFY(db.exec("CREATE TRIGGER Failing BEFORE INSERT ON Accounts WHEN NEW.AccountID = 'A5' "
+                        "BEGIN SELECT abs(-9223372036854775807 - 1); END"));
+        QueryResult rows(40, 27);
+        for (int r = 1; r <= 40; ++r) {
+            for (int c = 1; c <= 27; ++c)
+                rows.SetValue(r, c, AccountRow().Value(1, c));
+            rows.SetValue(r, 1, "A" + QString::number(r));
+        }
+        QVERIFY_THROWS_EXCEPTION(VbError, MirrorAccountRows(rows, db));
+        QStringList stored;
+        SqliteStatement st(db.handle(), "SELECT AccountID FROM Accounts ORDER BY rowid");
+        while (st.step() == SQLITE_ROW)
+            stored << st.text(0);
+        QCOMPARE(stored, QStringList({ "A1", "A2", "A3", "A4" }));
+    }
+
     void accountsAreEmptiedWhateverTheResult()
     {
         QueryResult rows = AccountRow();
