@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QSettings>
@@ -92,13 +93,25 @@ KeptSettings gKept;
 
 // QSettings keeps each file it read by its name and reads it again only when its size or
 // its modification time in milliseconds changed, so the text is parsed from a copy of a
-// name of its own: the parse is QSettings' own, of the bytes just read. Where no copy can be
-// written (no temporary folder), the file itself is parsed, as QSettings reads it.
+// name of its own: the parse is QSettings' own, of the bytes just read. The file holds the
+// office's keys, so the copy (owner-only, removed at once) is made beside it, under the
+// folder's own protection; only where that folder takes no file does it go to the temporary
+// folder, and where neither does, the file itself is parsed, as QSettings reads it.
+bool CopyInto(QTemporaryFile& copy, const QByteArray& bytes)
+{
+    return copy.open() && copy.write(bytes) == bytes.size() && copy.flush();
+}
+
 QHash<QString, QVariant> ParseSettings(const QByteArray& bytes, const QString& path)
 {
-    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/installation-XXXXXX.ini"));
-    const bool copied = copy.open() && copy.write(bytes) == bytes.size() && copy.flush();
-    QSettings ini(copied ? copy.fileName() : path, QSettings::IniFormat);
+    QTemporaryFile beside(QFileInfo(path).absolutePath() + QStringLiteral("/.installation-XXXXXX.ini"));
+    QTemporaryFile temporary(QDir::tempPath() + QStringLiteral("/installation-XXXXXX.ini"));
+    QString parsed = path;
+    if (CopyInto(beside, bytes))
+        parsed = beside.fileName();
+    else if (CopyInto(temporary, bytes))
+        parsed = temporary.fileName();
+    QSettings ini(parsed, QSettings::IniFormat);
     QHash<QString, QVariant> values;
     for (const QString& key : ini.allKeys())
         values.insert(key, ini.value(key));
