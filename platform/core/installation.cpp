@@ -9,7 +9,6 @@
 #include <QMutex>
 #include <QSettings>
 #include <QTemporaryFile>
-
 #include <algorithm>
 #include <sys/stat.h>
 #include <time.h>
@@ -41,8 +40,8 @@ struct FileIdentity {
             && (!exists
                 || (device == o.device && inode == o.inode && size == o.size
                     && modified.tv_sec == o.modified.tv_sec
-                    && modified.tv_nsec == o.modified.tv_nsec
-                    && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec));
+                    && modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec
+                    && changed.tv_nsec == o.changed.tv_nsec));
     }
 };
 
@@ -60,7 +59,7 @@ FileIdentity IdentityOf(const struct stat& st)
 
 FileIdentity IdentityOfPath(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
     return IdentityOf(st);
@@ -104,7 +103,8 @@ bool CopyInto(QTemporaryFile& copy, const QByteArray& bytes)
 
 QHash<QString, QVariant> ParseSettings(const QByteArray& bytes, const QString& path)
 {
-    QTemporaryFile beside(QFileInfo(path).absolutePath() + QStringLiteral("/.installation-XXXXXX.ini"));
+    QTemporaryFile beside(
+        QFileInfo(path).absolutePath() + QStringLiteral("/.installation-XXXXXX.ini"));
     QTemporaryFile temporary(QDir::tempPath() + QStringLiteral("/installation-XXXXXX.ini"));
     QString parsed = path;
     if (CopyInto(beside, bytes))
@@ -134,14 +134,14 @@ const QHash<QString, QVariant>& CurrentValues()
         // shows at the next call.
         timespec read {};
         clock_gettime(CLOCK_REALTIME, &read);
-        struct stat st {};
+        struct stat st { };
         if (::fstat(file.handle(), &st) == 0)
             kept.identity = IdentityOf(st);
         kept.values = ParseSettings(file.readAll(), path);
         kept.settled = kept.identity.exists
             && Nanoseconds(read)
-                    - std::max(Nanoseconds(kept.identity.modified),
-                        Nanoseconds(kept.identity.changed))
+                    - std::max(
+                        Nanoseconds(kept.identity.modified), Nanoseconds(kept.identity.changed))
                 > SettledNanoseconds(kept.identity);
     } else {
         // No file (or none to read): nothing set, until one is there.
