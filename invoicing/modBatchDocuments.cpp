@@ -292,7 +292,6 @@ QString BatchDocuments::start(const QList<BatchInvoiceMade>& invoices)
         items << item;
     }
     unit->left = int(items.size());
-    m_units << unit;
     for (const auto& item : std::as_const(items)) {
         m_shared->queue << item;
         Shared* shared = m_shared.get();
@@ -336,9 +335,7 @@ InvoiceRunResult BatchDocuments::takeNext(BatchInvoiceMade* made)
         result.written = true;
         result.documentPath = item->path;
     }
-    if (--item->unit->left == 0) {
+    if (--item->unit->left == 0)
         QFile::remove(item->unit->staging);
-        m_units.removeOne(item->unit);
-    }
     return result;
 }

@@ -69,5 +69,4 @@ private:
     // The options every document is given, read once for the batch.
     std::shared_ptr<const InvoiceOptions> m_options;
     std::unique_ptr<Shared> m_shared;
-    QList<std::shared_ptr<Unit>> m_units;
 };

@@ -155,11 +155,8 @@ void TakeDocuments(
             handled(made, result);
         } catch (const VbError& e) {
             QStringList left;
-            while (docs.waiting() > 0) {
-                BatchInvoiceMade after;
-                docs.takeNext(&after);
-                left << QString::number(after.number);
-            }
+            for (const InvoiceNumber number : docs.waitingNumbers())
+                left << QString::number(number);
             if (left.isEmpty())
                 throw;
             FailBatch(e.description()
