@@ -293,20 +293,18 @@ void frmScheduler::cmdClose_Click()
     close();
 }
 
-void frmScheduler::RecordPellmarkStatus(bool running)
+void frmScheduler::RecordPellmarkStopped()
 {
     // Every station shows where the reminder runs by these: one not recorded is told, or a
     // second station could start a reminder of its own and the drivers get two.
-    WriteTold told = running ? ClaimPellmarkReminder(GetMachineName())
-                             : SaveStoredSetting(ProgramKeyPath(),
-                                   QStringLiteral("Pellmark_Status"), QStringLiteral("OFF"));
-    if (told.written() && !running)
-        told = SaveStoredSetting(ProgramKeyPath(), QStringLiteral("Pellmark_PC"),
-            running ? GetMachineName() : QString());
+    WriteTold told = SaveStoredSetting(
+        ProgramKeyPath(), QStringLiteral("Pellmark_Status"), QStringLiteral("OFF"));
+    if (told.written())
+        told = SaveStoredSetting(ProgramKeyPath(), QStringLiteral("Pellmark_PC"), QString());
     if (!told.written())
-        MsgBox(QStringLiteral("The reminder was %1 on this computer, but the other stations may "
-                              "not show it: %2")
-                   .arg(running ? QStringLiteral("started") : QStringLiteral("stopped"), told.told),
+        MsgBox(QStringLiteral("The reminder was stopped on this computer, but the other stations "
+                              "may not show it: %1")
+                   .arg(told.told),
             vbOKOnly | vbExclamation, windowTitle());
 }
 
@@ -353,7 +351,7 @@ bool frmScheduler::DeletePellmarkTask()
             vbOKOnly | vbExclamation, windowTitle());
         return false;
     }
-    RecordPellmarkStatus(false);
+    RecordPellmarkStopped();
     txtPellmarkPC->clear();
     return true;
 }

@@ -39,7 +39,9 @@ public:
     // False, with the reason shown, when the task scheduler refused; nothing is stored then.
     bool CreatePellmarkTask();
     bool DeletePellmarkTask();
-    void RecordPellmarkStatus(bool running);
+    // The reminder recorded as stopped (starting claims it: ClaimPellmarkReminder); one not
+    // recorded is told.
+    void RecordPellmarkStopped();
 
     QLineEdit* txtDefaultEmail = nullptr;
     QLineEdit* txtReminderFrequency = nullptr;
