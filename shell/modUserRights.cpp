@@ -268,12 +268,6 @@ bool RightsEntryOffered(const QString& level1, const QString& level2, const QWid
     return action->isVisible() && !(menu && !menu->menuAction()->isVisible());
 }
 
-namespace {
-
-// what and done name the change for the clerk's words when it did not go through.
-
-} // namespace
-
 RightsSave SaveUserRightRows(const QString& user, const UserRightsAsRead& read,
     const QList<qint16>& menuIds, const QList<bool>& marked, QString* error)
 {
