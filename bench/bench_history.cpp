@@ -1139,6 +1139,15 @@ std::string SignedPageQuery(const Company& c, const std::string& action)
               .toStdString();
 }
 
+// The service's own time for the page (its statement and its text) in this process.
+double OwnPageMs(const ServiceConfig& config, CompanyStore& store, const std::string& page,
+    const std::string& query)
+{
+    const auto started = Clock::now();
+    benchmark::DoNotOptimize(ReportPage(config, store, page, query).body.size());
+    return Ms(Clock::now() - started);
+}
+
 // Reports, Revenue by Customer, Print to PDF: the page read from the service and its table
 // printed by the report pane's own painter into a file, beside the service's own time for
 // the page (its statement and its text, in this process).
@@ -1182,9 +1191,7 @@ void RevenueByCustomerPrint(benchmark::State& state)
         whole.push_back(Ms(Clock::now() - started));
         printing.push_back(Ms(Clock::now() - read));
         state.PauseTiming();
-        const auto ownStarted = Clock::now();
-        benchmark::DoNotOptimize(ReportPage(config, store, page, query).body.size());
-        own.push_back(Ms(Clock::now() - ownStarted));
+        own.push_back(OwnPageMs(config, store, page, query));
         state.ResumeTiming();
     }
     state.counters["service_page_ms"] = Median(own);
@@ -1218,9 +1225,7 @@ void DriverRevenue(benchmark::State& state, const std::string& period)
         }
         rows = int(table->rows.size());
         state.PauseTiming();
-        const auto ownStarted = Clock::now();
-        benchmark::DoNotOptimize(ReportPage(config, store, page, query).body.size());
-        own.push_back(Ms(Clock::now() - ownStarted));
+        own.push_back(OwnPageMs(config, store, page, query));
         state.ResumeTiming();
     }
     state.counters["service_page_ms"] = Median(own);
