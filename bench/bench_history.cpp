@@ -1139,6 +1139,15 @@ std::string SignedPageQuery(const Company& c, const std::string& action)
               .toStdString();
 }
 
+// The service's own time for the page (its statement and its text) in this process.
+double OwnPageMs(const ServiceConfig& config, CompanyStore& store, const std::string& page,
+    const std::string& query)
+{
+    const auto started = Clock::now();
+    benchmark::DoNotOptimize(ReportPage(config, store, page, query).body.size());
+    return Ms(Clock::now() - started);
+}
+
 // Reports, Revenue by Customer, Print to PDF: the page read from the service and its table
 // printed by the report pane's own painter into a file, beside the service's own time for
 // the page (its statement and its text, in this process).
@@ -1182,9 +1191,7 @@ void RevenueByCustomerPrint(benchmark::State& state)
         whole.push_back(Ms(Clock::now() - started));
         printing.push_back(Ms(Clock::now() - read));
         state.PauseTiming();
-        const auto ownStarted = Clock::now();
-        benchmark::DoNotOptimize(ReportPage(config, store, page, query).body.size());
-        own.push_back(Ms(Clock::now() - ownStarted));
+        own.push_back(OwnPageMs(config, store, page, query));
         state.ResumeTiming();
     }
     state.counters["service_page_ms"] = Median(own);
@@ -1218,9 +1225,7 @@ void DriverRevenue(benchmark::State& state, const std::string& period)
         }
         rows = int(table->rows.size());
         state.PauseTiming();
-        const auto ownStarted = Clock::now();
-        benchmark::DoNotOptimize(ReportPage(config, store, page, query).body.size());
-        own.push_back(Ms(Clock::now() - ownStarted));
+        own.push_back(OwnPageMs(config, store, page, query));
         state.ResumeTiming();
     }
     state.counters["service_page_ms"] = Median(own);
@@ -1471,6 +1476,35 @@ void UseProgramClient(const Company& c)
     gstrCompanyID = QString::fromStdString(c.id);
 }
 
+// The run's first invoice number, read before it, and the requests that take its stamps and
+// the counter back to it.
+struct BatchTakeBack {
+    qint64 first = 0;
+    std::string undo, counterBack;
+};
+
+BatchTakeBack BatchTakeBackOf(const Company& c, Client& client, const DateRange& july)
+{
+    BatchTakeBack back;
+    const std::string_view reply = client.get(TargetOf(c,
+        { "SEL", QStringLiteral("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'") }));
+    back.first = ParseOnlineReply(QString::fromUtf8(reply.data(), qsizetype(reply.size())))
+                     .Value(1, 1)
+                     .toLongLong();
+    back.undo = TargetOf(c,
+        { "EXE",
+            QStringLiteral("UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE "
+                           "[Date] >= %1 AND [Date] <= %2 AND InvoiceNum >= %3")
+                .arg(july.from)
+                .arg(july.to)
+                .arg(back.first) });
+    back.counterBack = TargetOf(c,
+        { "EXE",
+            QStringLiteral("UPDATE NextNumber SET NextNum = %1 WHERE Type = 'InvoiceNum'")
+                .arg(back.first) });
+    return back;
+}
+
 // Create Invoices For All Open Orders for the five years' office: July's 1,700-odd open
 // accounts read in the batch's three reads and invoiced several to a unit, through the
 // program's own client and functions (its documents and mails apart), beside SQLite's own
@@ -1485,24 +1519,7 @@ void MonthBatch(benchmark::State& state)
     UseProgramClient(c);
     const DateRange july = InvoiceDateRange(kJulyFrom, kJulyTo);
     Client client(TheService().port);
-    const std::string counter = TargetOf(c,
-        { "SEL", QStringLiteral("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'") });
-    const auto firstNumber = [&] {
-        const std::string_view reply = client.get(counter);
-        const QueryResult r = ParseOnlineReply(QString::fromUtf8(reply.data(), qsizetype(reply.size())));
-        return r.Value(1, 1).toLongLong();
-    };
-    const qint64 first = firstNumber();
-    const std::string undo = TargetOf(c,
-        { "EXE",
-            QStringLiteral("UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE "
-                           "[Date] >= %1 AND [Date] <= %2 AND InvoiceNum >= %3")
-                .arg(july.from)
-                .arg(july.to)
-                .arg(first) });
-    const std::string counterBack = TargetOf(c,
-        { "EXE",
-            QStringLiteral("UPDATE NextNumber SET NextNum = %1 WHERE Type = 'InvoiceNum'").arg(first) });
+    const BatchTakeBack back = BatchTakeBackOf(c, client, july);
 
     // SQLite's own: the reads, then each account's statements as the unit holds them.
     QString error;
@@ -1513,7 +1530,7 @@ void MonthBatch(benchmark::State& state)
     }
     std::vector<Request> statements = { { "SEL", BatchOpenTripsSQL(july) },
         { "SEL", BatchAccountCardsSQL(july) }, { "SEL", BatchPreviousSQL(july) } };
-    qint64 number = first;
+    qint64 number = back.first;
     for (const BatchAccount& a : listed) {
         if (!a.known || a.tripsToStamp <= 0)
             continue;
@@ -1536,8 +1553,8 @@ void MonthBatch(benchmark::State& state)
     std::vector<std::size_t> ends;
     int invoices = 0, units = 0;
     const auto takeBack = [&] {
-        return client.get(undo) == "OK||" + std::to_string(invoicesTrips)
-            && client.get(counterBack).starts_with("OK||");
+        return client.get(back.undo) == "OK||" + std::to_string(invoicesTrips)
+            && client.get(back.counterBack).starts_with("OK||");
     };
     for (auto _ : state) {
         const auto started = Clock::now();
@@ -1609,12 +1626,7 @@ void MonthBatchPerAccount(benchmark::State& state)
     UseProgramClient(c);
     const DateRange july = InvoiceDateRange(kJulyFrom, kJulyTo);
     Client client(TheService().port);
-    const std::string_view counterReply = client.get(TargetOf(c,
-        { "SEL", QStringLiteral("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'") }));
-    const qint64 first
-        = ParseOnlineReply(QString::fromUtf8(counterReply.data(), qsizetype(counterReply.size())))
-              .Value(1, 1)
-              .toLongLong();
+    const BatchTakeBack back = BatchTakeBackOf(c, client, july);
     QueryResult list;
     GetOnlineRecords(gstrCompanyID, AccountsWithOpenOrdersSQL(kJulyFrom, kJulyTo), list);
     int requests = 0, invoices = 0;
@@ -1648,17 +1660,8 @@ void MonthBatchPerAccount(benchmark::State& state)
         state.PauseTiming();
         // The loop outlasts the first connection's idle time: a fresh one takes it back.
         Client undo(TheService().port);
-        undo.get(TargetOf(c,
-            { "EXE",
-                QStringLiteral("UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE "
-                               "[Date] >= %1 AND [Date] <= %2 AND InvoiceNum >= %3")
-                    .arg(july.from)
-                    .arg(july.to)
-                    .arg(first) }));
-        undo.get(TargetOf(c,
-            { "EXE",
-                QStringLiteral("UPDATE NextNumber SET NextNum = %1 WHERE Type = 'InvoiceNum'")
-                    .arg(first) }));
+        undo.get(back.undo);
+        undo.get(back.counterBack);
         state.ResumeTiming();
     }
     state.counters["invoices"] = invoices;
@@ -1671,33 +1674,6 @@ void MonthBatchPerAccount(benchmark::State& state)
 // transaction and laid out on every core the process may use, taken back in order on this
 // thread (modBatchDocuments) once the next unit is written. Run it pinned as the clerk's
 // computer would be (taskset -c 4,5). Each run is taken back after it, outside the time.
-struct BatchTakeBack {
-    qint64 first = 0;
-    std::string undo, counterBack;
-};
-
-BatchTakeBack BatchTakeBackOf(const Company& c, Client& client, const DateRange& july)
-{
-    BatchTakeBack back;
-    const std::string_view reply = client.get(TargetOf(c,
-        { "SEL", QStringLiteral("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'") }));
-    back.first = ParseOnlineReply(QString::fromUtf8(reply.data(), qsizetype(reply.size())))
-                     .Value(1, 1)
-                     .toLongLong();
-    back.undo = TargetOf(c,
-        { "EXE",
-            QStringLiteral("UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE "
-                           "[Date] >= %1 AND [Date] <= %2 AND InvoiceNum >= %3")
-                .arg(july.from)
-                .arg(july.to)
-                .arg(back.first) });
-    back.counterBack = TargetOf(c,
-        { "EXE",
-            QStringLiteral("UPDATE NextNumber SET NextNum = %1 WHERE Type = 'InvoiceNum'")
-                .arg(back.first) });
-    return back;
-}
-
 // The documents of the program folder's Saved Invoices, removed between runs.
 void RemoveSavedInvoices()
 {

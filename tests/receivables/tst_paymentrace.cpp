@@ -18,6 +18,7 @@
 #include "vbruntime.h"
 
 #include <QScopeGuard>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -129,6 +130,17 @@ class TestPaymentRace : public QObject {
         Run(QString("UPDATE Invoices SET UserDefinedAmount2 = 20260731 WHERE InvoiceNum = %1")
                 .arg(invoice));
         return invoice;
+    }
+
+    // Round k's action with the proxy armed at its k-th request again (what came before it
+    // was made unarmed); the lost reply's error is the round's to check after.
+    void failingAt(FaultProxy& proxy, int k, const std::function<void()>& action)
+    {
+        proxy.failAt(k, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID);
+        try {
+            action();
+        } catch (const VbError&) {
+        }
     }
 
     qint32 pay(qint32 invoice, double amount, const QString& reason = QString())
@@ -371,11 +383,7 @@ private Q_SLOTS:
                 proxy.disarm();
                 invoice = makeInvoice({ 50 }, account);
                 recorded = twoSalesRecorded(invoice, 50, 50, "ACCOUNTCREDIT");
-                proxy.failAt(k, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID);
-                try {
-                    bookFirst();
-                } catch (const VbError&) {
-                }
+                failingAt(proxy, k, bookFirst);
             },
             [&](int k) {
                 const QString round = QString("round %1").arg(k);
@@ -556,11 +564,7 @@ private Q_SLOTS:
                 day(3, 31);
                 invoice = makeInvoice({ 220 }, account);
                 receipt = pay(invoice, 220);
-                proxy.failAt(k, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID);
-                try {
-                    voidPart();
-                } catch (const VbError&) {
-                }
+                failingAt(proxy, k, voidPart);
             },
             [&](int k) {
                 const QString round = QString("round %1").arg(k);
@@ -613,11 +617,7 @@ private Q_SLOTS:
                 proxy.disarm();
                 invoice = makeInvoice({ 82.58 }, account);
                 receipt = pay(invoice, 100, "ACCOUNTCREDIT");
-                proxy.failAt(k, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID);
-                try {
-                    VoidInvoicePayment(invoice, "VOID", 20, receipt);
-                } catch (const VbError&) {
-                }
+                failingAt(proxy, k, [&] { VoidInvoicePayment(invoice, "VOID", 20, receipt); });
             },
             [&](int k) {
                 const QString round = QString("round %1").arg(k);
@@ -654,11 +654,7 @@ private Q_SLOTS:
                 proxy.disarm();
                 invoice = makeInvoice({ 100 }, account);
                 receipt = pay(invoice, 103.5, "CCSURCHARGE");
-                proxy.failAt(k, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID);
-                try {
-                    VoidInvoicePayment(invoice, "VOID", 103.5, receipt);
-                } catch (const VbError&) {
-                }
+                failingAt(proxy, k, [&] { VoidInvoicePayment(invoice, "VOID", 103.5, receipt); });
             },
             [&](int k) {
                 const QString round = QString("round %1").arg(k);
@@ -698,12 +694,10 @@ private Q_SLOTS:
                 proxy.disarm();
                 invoice = makeInvoice({ 60 }, account);
                 receipt = pay(invoice, 60);
-                proxy.failAt(k, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID);
-                try {
+                failingAt(proxy, k, [&] {
                     claim = ClaimReceiptForVoid(invoice, receipt, true);
                     VoidInvoicePayment(invoice, "VOID", 60, receipt, claim);
-                } catch (const VbError&) {
-                }
+                });
             },
             [&](int k) {
                 const QString round = QString("round %1").arg(k);
