@@ -64,6 +64,19 @@ bool WordChar(unsigned char c)
 
 constexpr const char* kStopped = "stopped";
 
+// The length of the operator at i (two characters for <>, <=, >= and !=); 0 for a character
+// that begins no token.
+std::size_t OperatorLength(std::string_view s, std::size_t i)
+{
+    const char c = s[i];
+    if (i + 1 < s.size()) {
+        const char d = s[i + 1];
+        if ((c == '<' && (d == '>' || d == '=')) || ((c == '>' || c == '!') && d == '='))
+            return 2;
+    }
+    return std::string_view("(),;.+-*/\\&=<>?").find(c) == std::string_view::npos ? 0 : 1;
+}
+
 // A quoted text from its opening quote at i: its characters (doubled quotes undone) added to
 // out, and the place after its closing quote; npos when it is not closed.
 std::size_t QuotedEnd(std::string_view s, std::size_t i, std::string& out)
@@ -165,16 +178,12 @@ std::vector<Token> Tokenize(std::string_view s, const StopCheck& stop)
             const bool clause = IsClauseWord(l);
             out.push_back({ Tok::Word, std::move(w), std::move(l), prec, clause });
         } else {
-            static const char* const two[] = { "<>", "<=", ">=", "!=" };
-            std::string op(1, char(c));
-            for (const char* t : two)
-                if (s.substr(i, 2) == t)
-                    op = t;
-            if (op.size() == 1
-                && std::string_view("(),;.+-*/\\&=<>?").find(char(c)) == std::string_view::npos)
-                throw Failure { "Syntax error: unexpected character '" + op
+            const std::size_t length = OperatorLength(s, i);
+            if (length == 0)
+                throw Failure { "Syntax error: unexpected character '" + std::string(1, char(c))
                     + "' in the statement." };
-            i += op.size();
+            std::string op(s.substr(i, length));
+            i += length;
             const int prec = PrecedenceOf(Tok::Op, op);
             out.push_back({ Tok::Op, std::move(op), {}, prec, false });
         }
@@ -916,14 +925,8 @@ bool ScanShape(std::string_view s, std::string& key, std::vector<LiteralSeen>& l
             by = by
                 || (word.size() == 2 && (word[0] | 0x20) == 'b' && (word[1] | 0x20) == 'y');
         } else {
-            std::size_t length = 1;
-            if (i + 1 < s.size()) {
-                const char d = s[i + 1];
-                if ((c == '<' && (d == '>' || d == '=')) || ((c == '>' || c == '!') && d == '='))
-                    length = 2;
-            }
-            if (length == 1
-                && std::string_view("(),;.+-*/\\&=<>?").find(char(c)) == std::string_view::npos)
+            const std::size_t length = OperatorLength(s, i);
+            if (length == 0)
                 return false;
             key += kind(Tok::Op);
             key += s.substr(i, length);
