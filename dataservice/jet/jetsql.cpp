@@ -64,6 +64,19 @@ bool WordChar(unsigned char c)
 
 constexpr const char* kStopped = "stopped";
 
+// The length of the operator at i (two characters for <>, <=, >= and !=); 0 for a character
+// that begins no token.
+std::size_t OperatorLength(std::string_view s, std::size_t i)
+{
+    const char c = s[i];
+    if (i + 1 < s.size()) {
+        const char d = s[i + 1];
+        if ((c == '<' && (d == '>' || d == '=')) || ((c == '>' || c == '!') && d == '='))
+            return 2;
+    }
+    return std::string_view("(),;.+-*/\\&=<>?").find(c) == std::string_view::npos ? 0 : 1;
+}
+
 // A quoted text from its opening quote at i: its characters (doubled quotes undone) added to
 // out, and the place after its closing quote; npos when it is not closed.
 std::size_t QuotedEnd(std::string_view s, std::size_t i, std::string& out)
@@ -165,16 +178,12 @@ std::vector<Token> Tokenize(std::string_view s, const StopCheck& stop)
             const bool clause = IsClauseWord(l);
             out.push_back({ Tok::Word, std::move(w), std::move(l), prec, clause });
         } else {
-            static const char* const two[] = { "<>", "<=", ">=", "!=" };
-            std::string op(1, char(c));
-            for (const char* t : two)
-                if (s.substr(i, 2) == t)
-                    op = t;
-            if (op.size() == 1
-                && std::string_view("(),;.+-*/\\&=<>?").find(char(c)) == std::string_view::npos)
-                throw Failure { "Syntax error: unexpected character '" + op
+            const std::size_t length = OperatorLength(s, i);
+            if (length == 0)
+                throw Failure { "Syntax error: unexpected character '" + std::string(1, char(c))
                     + "' in the statement." };
-            i += op.size();
+            std::string op(s.substr(i, length));
+            i += length;
             const int prec = PrecedenceOf(Tok::Op, op);
             out.push_back({ Tok::Op, std::move(op), {}, prec, false });
         }
@@ -834,6 +843,19 @@ struct LiteralSeen {
     bool afterBy = false;
 };
 
+// The bytes of a shape's key and marks, which no statement with a shape holds: a literal's
+// mark in a translation is kShapeOpen, its number, kShapeClose; each token of a key ends in
+// kShapeApart, its kind before it as KindInKey gives it.
+constexpr char kShapeOpen = '\x01';
+constexpr char kShapeClose = '\x02';
+constexpr char kShapeApart = '\x03';
+constexpr std::string_view kShapeBytes = "\x01\x02\x03";
+
+constexpr char KindInKey(Tok t)
+{
+    return static_cast<char>('A' + static_cast<int>(t));
+}
+
 // The shape's key (what KeyOf makes of the statement's tokens: each token's kind, and its
 // text unless it is a literal) and the literals, in one pass that reads the text as Tokenize
 // does without making its tokens. False for a text Tokenize refuses and for one that holds a
@@ -842,11 +864,8 @@ struct LiteralSeen {
 bool ScanShape(std::string_view s, std::string& key, std::vector<LiteralSeen>& literals,
     std::string& unquoted)
 {
-    constexpr char kApart = '\x03';
-    const auto kind = [](Tok t) { return static_cast<char>('A' + static_cast<int>(t)); };
-    const auto marked = [](std::string_view t) {
-        return t.find_first_of("\x01\x02\x03") != std::string_view::npos;
-    };
+    const auto marked
+        = [](std::string_view t) { return t.find_first_of(kShapeBytes) != std::string_view::npos; };
     key.reserve(s.size() + s.size() / 4 + 8);
     bool by = false;
     std::size_t i = 0;
@@ -880,8 +899,8 @@ bool ScanShape(std::string_view s, std::string& key, std::vector<LiteralSeen>& l
             }
             if (marked(value))
                 return false;
-            key += kind(Tok::Text);
-            key += kApart;
+            key += KindInKey(Tok::Text);
+            key += kShapeApart;
             literals.push_back({ value, true, by });
         } else if (c == '[' || c == '#') {
             const std::size_t end = s.find(c == '[' ? ']' : '#', i + 1);
@@ -890,9 +909,9 @@ bool ScanShape(std::string_view s, std::string& key, std::vector<LiteralSeen>& l
             const std::string_view text = s.substr(i + 1, end - i - 1);
             if (marked(text))
                 return false;
-            key += kind(c == '[' ? Tok::Name : Tok::Date);
+            key += KindInKey(c == '[' ? Tok::Name : Tok::Date);
             key += text;
-            key += kApart;
+            key += kShapeApart;
             i = end + 1;
         } else if (std::isdigit(c)
             || (c == '.' && i + 1 < s.size()
@@ -902,37 +921,31 @@ bool ScanShape(std::string_view s, std::string& key, std::vector<LiteralSeen>& l
             i = NumberEnd(s, i, points);
             if (points > 1)
                 return false;
-            key += kind(Tok::Number);
-            key += kApart;
+            key += KindInKey(Tok::Number);
+            key += kShapeApart;
             literals.push_back({ s.substr(start, i - start), false, by });
         } else if (WordChar(c)) {
             const std::size_t start = i;
             while (i < s.size() && WordChar(static_cast<unsigned char>(s[i])))
                 ++i;
             const std::string_view word = s.substr(start, i - start);
-            key += kind(Tok::Word);
+            key += KindInKey(Tok::Word);
             key += word;
-            key += kApart;
+            key += kShapeApart;
             by = by
                 || (word.size() == 2 && (word[0] | 0x20) == 'b' && (word[1] | 0x20) == 'y');
         } else {
-            std::size_t length = 1;
-            if (i + 1 < s.size()) {
-                const char d = s[i + 1];
-                if ((c == '<' && (d == '>' || d == '=')) || ((c == '>' || c == '!') && d == '='))
-                    length = 2;
-            }
-            if (length == 1
-                && std::string_view("(),;.+-*/\\&=<>?").find(char(c)) == std::string_view::npos)
+            const std::size_t length = OperatorLength(s, i);
+            if (length == 0)
                 return false;
-            key += kind(Tok::Op);
+            key += KindInKey(Tok::Op);
             key += s.substr(i, length);
-            key += kApart;
+            key += kShapeApart;
             i += length;
         }
     }
-    key += kind(Tok::End);
-    key += kApart;
+    key += KindInKey(Tok::End);
+    key += kShapeApart;
     return true;
 }
 
@@ -1041,11 +1054,7 @@ private:
         std::vector<char> texts; // a slot's literal is text (quoted) or a number
     };
 
-    static constexpr char kOpen = '\x01';
-    static constexpr char kClose = '\x02';
-    static constexpr char kApart = '\x03';
-
-    static std::string Mark(std::size_t n) { return kOpen + std::to_string(n) + kClose; }
+    static std::string Mark(std::size_t n) { return kShapeOpen + std::to_string(n) + kShapeClose; }
 
     // The tokens with each literal's value left out, and the literals in order; false for a
     // text that holds a byte the key or the marks use.
@@ -1054,14 +1063,14 @@ private:
     {
         bool by = false;
         for (const Token& t : tokens) {
-            if (t.text.find_first_of("\x01\x02\x03") != std::string::npos)
+            if (t.text.find_first_of(kShapeBytes) != std::string::npos)
                 return false;
-            key += static_cast<char>('A' + static_cast<int>(t.kind));
+            key += KindInKey(t.kind);
             if (t.kind == Tok::Text || t.kind == Tok::Number)
                 literals.push_back({ t.text, t.kind == Tok::Text, by });
             else
                 key += t.text;
-            key += kApart;
+            key += kShapeApart;
             by = by || (t.kind == Tok::Word && t.lower == "by");
         }
         return true;
@@ -1083,13 +1092,13 @@ private:
     {
         std::string piece;
         for (std::size_t i = 0; i < sql.size();) {
-            if (sql[i] == kClose)
+            if (sql[i] == kShapeClose)
                 return false;
-            if (sql[i] != kOpen) {
+            if (sql[i] != kShapeOpen) {
                 piece += sql[i++];
                 continue;
             }
-            const std::size_t close = sql.find(kClose, i + 1);
+            const std::size_t close = sql.find(kShapeClose, i + 1);
             if (close == std::string::npos)
                 return false;
             const std::string digits = sql.substr(i + 1, close - i - 1);

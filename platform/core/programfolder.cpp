@@ -62,6 +62,12 @@ QString KeyOf(const QString& trimmed)
     return equals <= 0 ? QString() : trimmed.left(equals).trimmed();
 }
 
+// What stands after the '=' of a key's line.
+QString LineValue(const QString& trimmed)
+{
+    return trimmed.mid(trimmed.indexOf(QLatin1Char('=')) + 1).trimmed();
+}
+
 // The settings hold the signature parts and the scramble keys, the marker the enciphered
 // first-run text: readable by their owner alone.
 bool IsSecret(const QString& relative)
@@ -119,7 +125,7 @@ QHash<QString, QString> InstallationValues(const QString& text)
             group = GroupOf(t);
         else if (group == QLatin1String("Installation") && !t.isEmpty() && !IsComment(t)
             && !KeyOf(t).isEmpty())
-            values.insert(KeyOf(t), t.mid(t.indexOf(QLatin1Char('=')) + 1).trimmed());
+            values.insert(KeyOf(t), LineValue(t));
     }
     return values;
 }
@@ -168,7 +174,7 @@ QString MakeOwnKeys(const QString& installed, const QString& shipped, const QStr
         const QString key = KeyOf(t);
         if (std::find(std::begin(kOfficeKeys), std::end(kOfficeKeys), key) == std::end(kOfficeKeys))
             continue;
-        const QString value = t.mid(t.indexOf(QLatin1Char('=')) + 1).trimmed();
+        const QString value = LineValue(t);
         if (!value.isEmpty() && value != shippedValues.value(key))
             continue;
         if (key == QLatin1String("InitialAdminPassword") && keysBefore.contains(key))
@@ -189,7 +195,7 @@ QString MakeOwnKeys(const QString& installed, const QString& shipped, const QStr
     if (mailKeyReplaced && !present.contains(QStringLiteral("UpdateFtpPasswordKey"))) {
         for (qsizetype i = 0; i < lines.size(); ++i)
             if (KeyOf(lines[i].trimmed()) == QLatin1String("UpdateFtpPassword")
-                && !lines[i].mid(lines[i].indexOf(QLatin1Char('=')) + 1).trimmed().isEmpty()) {
+                && !LineValue(lines[i].trimmed()).isEmpty()) {
                 lines.insert(i + 1, QStringLiteral("UpdateFtpPasswordKey=MailScrambleKeyPrevious"));
                 break;
             }
