@@ -206,7 +206,7 @@ bool frmAddVendor::SettleLostSave()
 {
     if (!m_version.unanswered)
         return true;
-    const std::optional<bool> applied = SettleVendorSave(m_version);
+    const std::optional<bool> applied = SettleUnansweredSave(m_version);
     if (!applied) {
         VendorRecord record;
         record.VendorID = m_version.key;

@@ -298,6 +298,9 @@ void KeepUnanswered(const WriteUnit& unit, int back, const QString& id, KeyedVer
     version->key = id;
     version->unanswered = unit;
     version->unansweredBack = back;
+    // The first statement is the version's guard or the write: none of its rows touched is
+    // an insert that met a row of the id, or an update of a row gone.
+    version->unansweredWrite = 1;
 }
 
 // The save of a record opened with its count: guarded by it, the update of exactly its row.
@@ -362,28 +365,6 @@ LostSave VendorLostSave(const QString& id, const QStringList& loaded)
         loaded.isEmpty() ? VendorCells(row) : loaded, row, VendorCells, kVendorVersionColumn);
 }
 
-std::optional<bool> SettleVendorSave(KeyedVersion& version)
-{
-    if (!version.unanswered)
-        return false;
-    switch (version.unanswered->ask()) {
-    case WriteUnit::Outcome::Done: {
-        // The first statement is the version's guard or the write: none of its rows touched
-        // is an insert that met a row of the id, or an update of a row gone.
-        const bool applied = version.unanswered->rows(1) > 0;
-        if (applied)
-            version.loaded = ReadRecordVersion(version.unanswered->value(version.unansweredBack));
-        version.unanswered.reset();
-        return applied;
-    }
-    case WriteUnit::Outcome::NoAnswer:
-        return std::nullopt;
-    default: // held by none, or it had met a changed count: nothing written
-        version.unanswered.reset();
-        return false;
-    }
-}
-
 WriteTold WriteVendorRecord(
     VendorRecord& record, bool newRecord, KeyedVersion* version, VendorLost* lost)
 {
@@ -392,7 +373,7 @@ WriteTold WriteVendorRecord(
     // Never a save over one not known to be written or not: a count it raised would read as
     // another station's, an insert it made as a taken id.
     if (version && version->unanswered) {
-        const std::optional<bool> applied = SettleVendorSave(*version);
+        const std::optional<bool> applied = SettleUnansweredSave(*version);
         if (!applied)
             return VendorNotWritten(WriteUnit::Outcome::NoAnswer, VendorStillUnknownText(record));
         if (*applied)

@@ -96,15 +96,10 @@ std::optional<QString> VendorTypeName(const QString& code);
 // opened with (version->loaded) is written only over that one and version takes the new
 // count; one saved or deleted on another station since is not written, *lost says which.
 // Written, not written (why), or not known when the save's answer was lost: then the save
-// is kept in version->unanswered, for SettleVendorSave before the next.
+// is kept in version->unanswered, for SettleUnansweredSave (keyedsave.h) before the next.
 enum class VendorLost { None, Changed, Deleted };
 WriteTold WriteVendorRecord(VendorRecord& record, bool newRecord, KeyedVersion* version = nullptr,
     VendorLost* lost = nullptr);
-// Asks the service about version's unanswered save by its id: true when it was applied
-// (loaded is then the count it left; an insert that met a row of its id was not), false
-// when it was not or there was none; nothing while the service cannot tell, and then the
-// save stays unanswered.
-std::optional<bool> SettleVendorSave(KeyedVersion& version);
 // What a save is told while the last one is still not known.
 QString VendorStillUnknownText(const VendorRecord& record);
 // What the editor compares of a row of GetVendor: the fields it shows, in one order.

@@ -35,10 +35,14 @@ std::optional<bool> SettleUnansweredSave(KeyedVersion& version)
     if (!version.unanswered)
         return false;
     switch (version.unanswered->ask()) {
-    case WriteUnit::Outcome::Done:
-        version.loaded = ReadRecordVersion(version.unanswered->value(version.unansweredBack));
+    case WriteUnit::Outcome::Done: {
+        const bool applied
+            = version.unansweredWrite == 0 || version.unanswered->rows(version.unansweredWrite) > 0;
+        if (applied)
+            version.loaded = ReadRecordVersion(version.unanswered->value(version.unansweredBack));
         version.unanswered.reset();
-        return true;
+        return applied;
+    }
     case WriteUnit::Outcome::NoAnswer:
         return std::nullopt;
     default: // held by none, or it had met a changed count or a refusal: nothing written
@@ -75,6 +79,7 @@ KeyedSave SaveKeyedRow(bool stored, const QString& update, const QString& insert
     case WriteUnit::Outcome::NoAnswer:
         version->unanswered = unit;
         version->unansweredBack = back;
+        version->unansweredWrite = write;
         return KeyedSave::NotKnown;
     default:
         return KeyedSave::Failed;

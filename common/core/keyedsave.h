@@ -34,11 +34,15 @@ struct KeyedVersion {
     // is asked about it by its id (SettleUnansweredSave), which the next save does first.
     std::optional<WriteUnit> unanswered;
     int unansweredBack = 0; // that unit's statement that read the count back
+    // That unit's statement that must have changed a row for the save to count as applied
+    // (an insert that met a row of the key, an update of a row gone); 0: none is checked.
+    int unansweredWrite = 0;
 };
 
 // Asks the service about version's unanswered save by its id: true when it was applied
-// (loaded is then the count it left), false when it was not or there was none (loaded as it
-// was); nothing while the service cannot tell, and then the save stays unanswered.
+// (loaded is then the count it left), false when it was not, its write changed no row, or
+// there was none (loaded as it was); nothing while the service cannot tell, and then the save
+// stays unanswered.
 std::optional<bool> SettleUnansweredSave(KeyedVersion& version);
 
 // The guarded insert on gstrCompanyID, its changed rows checked.

@@ -3,6 +3,7 @@
 #include "faultproxy.h"
 #include "globals.h"
 #include "installation.h"
+#include "keyedsave.h"
 #include "modCreditCardPayment.h"
 #include "modFailedEmail.h"
 #include "modNextNum.h"
@@ -141,22 +142,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored"); // the statement that stores a number
         QTest::addColumn<QString>("counter"); // what the counter holds before, "" none
         QTest::addColumn<int>("next");
-        QTest::newRow("receipt") << "ReceiptNum"
-                                 << "INSERT INTO ARReceipts (InvoiceNum, ReceiptNum) VALUES (7, 1000)"
-                                 << "" << 1001;
+        QTest::newRow("receipt")
+            << "ReceiptNum"
+            << "INSERT INTO ARReceipts (InvoiceNum, ReceiptNum) VALUES (7, 1000)"
+            << "" << 1001;
         QTest::newRow("receipt, counter 0")
-            << "ReceiptNum" << "INSERT INTO ARReceipts (InvoiceNum, ReceiptNum) VALUES (7, 1500)"
+            << "ReceiptNum"
+            << "INSERT INTO ARReceipts (InvoiceNum, ReceiptNum) VALUES (7, 1500)"
             << "0" << 1501;
         QTest::newRow("receipts below the start")
-            << "ReceiptNum" << "INSERT INTO ARReceipts (InvoiceNum, ReceiptNum) VALUES (7, 12)"
+            << "ReceiptNum"
+            << "INSERT INTO ARReceipts (InvoiceNum, ReceiptNum) VALUES (7, 12)"
             << "" << 1000;
         QTest::newRow("payment") << "PaymentNum"
                                  << "INSERT INTO PaymentsHeader (PaymentID, Payee) VALUES (1, 'x')"
                                  << "" << 2;
         QTest::newRow("reservation") << "ReservationNum"
-                                     << "INSERT INTO Reservations (ID) VALUES (41)" << "" << 42;
+                                     << "INSERT INTO Reservations (ID) VALUES (41)"
+                                     << "" << 42;
         QTest::newRow("vendor") << "VendorNum"
-                                << "INSERT INTO VendorMaster (VendorID) VALUES ('17')" << "" << 18;
+                                << "INSERT INTO VendorMaster (VendorID) VALUES ('17')"
+                                << "" << 18;
         QTest::newRow("passenger, typed ids")
             << "PassengerNum"
             << "INSERT INTO PassPickupLocation (PassengerID) VALUES ('2500'), ('Smith'), ('99.5')"
@@ -171,14 +177,15 @@ private Q_SLOTS:
         ExecuteOnlineSQL(gstrCompanyID, stored);
         ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM NextNumber WHERE Type = '" + type + "'");
         if (!counter.isEmpty())
-            ExecuteOnlineSQL(gstrCompanyID,
-                "INSERT INTO NextNumber VALUES ('" + type + "', " + counter + ")");
+            ExecuteOnlineSQL(
+                gstrCompanyID, "INSERT INTO NextNumber VALUES ('" + type + "', " + counter + ")");
         const std::map<QString, int (*)()> take = { { "ReceiptNum", NextReceiptNum },
             { "PaymentNum", NextPaymentNum }, { "ReservationNum", NextReservationNum },
             { "VendorNum", NextVendorNum }, { "PassengerNum", NextPassengerNum } };
         QCOMPARE(take.at(type)(), next);
         QCOMPARE(take.at(type)(), next + 1);
-        QCOMPARE(Value("SELECT Count(*) FROM NextNumber WHERE Type = '" + type + "'"), QString("1"));
+        QCOMPARE(
+            Value("SELECT Count(*) FROM NextNumber WHERE Type = '" + type + "'"), QString("1"));
     }
 
     void junkCounterIsSetNotDuplicated()
@@ -204,7 +211,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, stored);
         ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM NextNumber WHERE Type = 'OrderNum'");
-        ExecuteOnlineSQL(gstrCompanyID, "INSERT INTO NextNumber VALUES ('OrderNum', " + stored + ")");
+        ExecuteOnlineSQL(
+            gstrCompanyID, "INSERT INTO NextNumber VALUES ('OrderNum', " + stored + ")");
         const QString before
             = Value("SELECT quote(NextNum) FROM NextNumber WHERE Type = 'OrderNum'");
         QString told;
@@ -218,7 +226,8 @@ private Q_SLOTS:
                                "from the company's data or holds no whole number from 1 up"),
             qPrintable(told));
         QCOMPARE(Value("SELECT quote(NextNum) FROM NextNumber WHERE Type = 'OrderNum'"), before);
-        ExecuteOnlineSQL(gstrCompanyID, "UPDATE NextNumber SET NextNum = 1 WHERE Type = 'OrderNum'");
+        ExecuteOnlineSQL(
+            gstrCompanyID, "UPDATE NextNumber SET NextNum = 1 WHERE Type = 'OrderNum'");
     }
 
     // A counter behind the stored vehicles never hands out a stored vehicle's id, and is moved
@@ -303,6 +312,39 @@ private Q_SLOTS:
         QCOMPARE(taken, 2);
         QCOMPARE(
             Value("SELECT NextNum FROM NextNumber WHERE Type = 'ReservationNum'"), QString("3"));
+    }
+
+    // A keyed insert whose answer was lost counts as applied only where it wrote its row: one
+    // that met a row of its key (stored by another station meanwhile) did not, and that
+    // row's count is not taken for this station's own.
+    void aLostKeyedInsertCountsOnlyWhereItWrote_data()
+    {
+        QTest::addColumn<bool>("rowThere");
+        QTest::newRow("the key free") << false;
+        QTest::newRow("another station's row of the key") << true;
+    }
+    void aLostKeyedInsertCountsOnlyWhereItWrote()
+    {
+        QFETCH(bool, rowThere);
+        const QString id = QStringLiteral("KEYED1");
+        const QString where = QStringLiteral("AccountID = 'KEYED1'");
+        if (rowThere)
+            QVERIFY(ExecuteOnlineSQLOK(gstrCompanyID,
+                "INSERT INTO Accounts (AccountID, FirstName) VALUES ('KEYED1', 'Other')"));
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        proxy.loseReplies({ "INSERT INTO Accounts" });
+        KeyedVersion version(QStringLiteral("Accounts"), id, 0);
+        const QString insert = QStringLiteral(
+            "INSERT INTO Accounts (AccountID, FirstName) VALUES ('KEYED1', 'Mine')");
+        QCOMPARE(SaveKeyedRow(false, insert, insert, QStringLiteral("Accounts"), where, &version),
+            KeyedSave::NotKnown);
+        QCOMPARE(proxy.repliesLeftToLose(), 0);
+        proxy.loseReplies({}); // the service answers again, that save's id too
+        QCOMPARE(SettleUnansweredSave(version), std::optional<bool>(!rowThere));
+        QVERIFY(!version.unanswered);
+        QCOMPARE(Value("SELECT FirstName FROM Accounts WHERE " + where),
+            rowThere ? QString("Other") : QString("Mine"));
     }
 
     void unreachableServiceRaises()
