@@ -191,37 +191,9 @@ QString AgingNamesSQL(const QString& accountBox, const QString& afterAccount, in
     return sql + QStringLiteral(" ORDER BY A.AccountID");
 }
 
-namespace {
-// The plain amount the service sends ("-12.5"), read straight into cents; none for any
-// other text, which money reads.
-template <typename Unit>
-std::optional<qint64> PlainCents(const Unit* text, qsizetype n)
-{
-    qsizetype i = 0;
-    const bool negative = n > 0 && text[0] == '-';
-    if (negative)
-        ++i;
-    qint64 whole = 0;
-    int wholeDigits = 0;
-    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i, ++wholeDigits)
-        whole = whole * 10 + (text[i] - '0');
-    int cents = 0;
-    int centDigits = 0;
-    if (i < n && text[i] == '.')
-        for (++i; i < n && centDigits < 2 && text[i] >= '0' && text[i] <= '9'; ++i, ++centDigits)
-            cents = cents * 10 + (text[i] - '0');
-    if (i != n || wholeDigits + centDigits == 0 || wholeDigits > 12)
-        return std::nullopt;
-    if (centDigits == 1)
-        cents *= 10;
-    const qint64 value = whole * 100 + cents;
-    return negative ? -value : value;
-}
-} // namespace
-
 qint64 AgingCents(const QString& text)
 {
-    if (const auto cents = PlainCents(text.utf16(), text.size()))
+    if (const auto cents = money::PlainCents(text.utf16(), text.size()))
         return *cents;
     return money::CentsOf(text);
 }
@@ -257,7 +229,7 @@ public:
     {
         QByteArrayView bytes;
         if (m_table.Utf8(row, column, bytes))
-            if (const auto cents = PlainCents(bytes.data(), bytes.size()))
+            if (const auto cents = money::PlainCents(bytes.data(), bytes.size()))
                 return *cents;
         return AgingCents(m_table(row, column));
     }

@@ -70,9 +70,8 @@ namespace {
 // The receipt's give-back rows, standing (a whole void marks them voided with it).
 QString GiveBacksOf(qint32 invoiceNum, qint32 receiptNum)
 {
-    return QStringLiteral(" FROM ARReceipts G WHERE ")
-        + ReceiptOwnersSql(invoiceNum, QStringLiteral("G.InvoiceNum"))
-        + QStringLiteral(" AND G.Voided = ") + SqlText(GiveBackMark(receiptNum));
+    return GiveBackRowsSql(
+        ReceiptOwnersSql(invoiceNum, QStringLiteral("G.InvoiceNum")), receiptNum);
 }
 
 // No give-back row is voided or claimed itself: its receipt is.

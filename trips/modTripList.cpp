@@ -78,34 +78,6 @@ QString DateCellOf(const QString& number, const QString& appDateFormat, QString*
     return *lastText;
 }
 
-// An amount as the service sends it ("82.58", "-5", "0.5") in cents; false for any other
-// text, which goes the general way (the two give the same cell for these).
-bool PlainTripCents(QStringView text, qint64& cents)
-{
-    qsizetype i = 0;
-    const bool negative = !text.isEmpty() && text[0] == u'-';
-    if (negative)
-        ++i;
-    qint64 whole = 0;
-    int wholeDigits = 0;
-    for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i, ++wholeDigits)
-        whole = whole * 10 + (text[i].unicode() - u'0');
-    int part = 0;
-    int partDigits = 0;
-    if (i < text.size() && text[i] == u'.')
-        for (++i; i < text.size() && partDigits < 2 && text[i].isDigit() && text[i].unicode() < 128;
-             ++i, ++partDigits)
-            part = part * 10 + (text[i].unicode() - u'0');
-    if (i != text.size() || wholeDigits == 0 || wholeDigits > 12)
-        return false;
-    cents = whole * 100 + (partDigits == 1 ? part * 10 : part);
-    if (negative && cents == 0)
-        return false; // "-0" keeps the general way's sign
-    if (negative)
-        cents = -cents;
-    return true;
-}
-
 // "#0.00" of whole cents: "0.50", "-12.30".
 QString CentsCell(qint64 cents)
 {
@@ -119,15 +91,17 @@ QString CentsCell(qint64 cents)
 
 QString AmountCell(const QString& text)
 {
-    qint64 cents = 0;
-    return PlainTripCents(text, cents) ? CentsCell(cents) : money::FormattedWithZero(vb::Val(text));
+    // A plain amount and the general way give the same cell.
+    const std::optional<qint64> cents = money::PlainCents(text.utf16(), text.size());
+    return cents ? CentsCell(*cents) : money::FormattedWithZero(vb::Val(text));
 }
 
 QString SumCell(const QString& first, const QString& second)
 {
-    qint64 a = 0, b = 0;
-    if (PlainTripCents(first, a) && PlainTripCents(second, b))
-        return CentsCell(a + b);
+    const std::optional<qint64> a = money::PlainCents(first.utf16(), first.size());
+    const std::optional<qint64> b = money::PlainCents(second.utf16(), second.size());
+    if (a && b)
+        return CentsCell(*a + *b);
     return money::FormattedWithZero(vb::Val(first) + vb::Val(second));
 }
 

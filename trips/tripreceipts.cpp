@@ -48,6 +48,12 @@ bool IsGiveBackMark(const QString& voided)
     return voided.trimmed().startsWith(QLatin1String("RETURN "));
 }
 
+QString GiveBackRowsSql(const QString& owners, qint32 receiptNum)
+{
+    return QStringLiteral(" FROM ARReceipts G WHERE ") + owners + QStringLiteral(" AND G.Voided = ")
+        + SqlText(GiveBackMark(receiptNum));
+}
+
 QString GiveBackInsertSQL(qint32 invoiceNum, qint32 receiptNum, qint32 giveBackNum, qint64 cents,
     qint64 creditCents, const QString& reference)
 {
@@ -195,11 +201,10 @@ QString TripGiveBackInsertSQL(qint32 orderNum, const TripGiveBack& giveBack)
 
 QString TripReceiptCoveredSQL(qint32 orderNum, qint32 receiptNum)
 {
-    const QString givenBack
-        = QStringLiteral("(SELECT Sum(G.Amount) FROM ARReceipts G WHERE G.InvoiceNum = %1 AND "
-                         "G.Voided = ")
-              .arg(TripReceiptOwner(orderNum))
-        + SqlText(GiveBackMark(receiptNum)) + u')';
+    const QString givenBack = QStringLiteral("(SELECT Sum(G.Amount)")
+        + GiveBackRowsSql(QStringLiteral("G.InvoiceNum = %1").arg(TripReceiptOwner(orderNum)),
+            receiptNum)
+        + u')';
     return QStringLiteral(
                "SELECT ReceiptNum FROM ARReceipts WHERE ReceiptNum = %1 AND InvoiceNum = %2")
                .arg(receiptNum)

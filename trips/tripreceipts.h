@@ -20,6 +20,9 @@ QString ReceiptInsertSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
 // ("RETURN 1001"). The receipt itself keeps its amount and date; it stands for the rest.
 QString GiveBackMark(qint32 receiptNum);
 bool IsGiveBackMark(const QString& voided);
+// " FROM ARReceipts G WHERE <owners> AND G.Voided = <the mark>": the give-back rows of receipt
+// receiptNum among the receipts of owners (a condition on G.InvoiceNum).
+QString GiveBackRowsSql(const QString& owners, qint32 receiptNum);
 // The give-back row of receipt receiptNum of invoice invoiceNum (ReceiptOwnersSql), numbered
 // giveBackNum (cents and creditCents of it given back; reference its approval, else the
 // receipt's); written once: nothing where a row of that number stands.

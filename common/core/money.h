@@ -7,6 +7,7 @@
 // service.
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 namespace money {
 
@@ -17,6 +18,31 @@ qint64 Cents(double amount);
 qint64 CentsOf(QStringView text);
 // The amount of whole cents.
 double Amount(qint64 cents);
+// The plain amount the service sends ("82.58", "-5", "0.5": digits before the point, at most
+// two after it), text or UTF-8, read straight into cents; none for any other text, which
+// CentsOf reads to the same cents, and for a negative zero, whose sign a shown text keeps.
+template <typename Unit> std::optional<qint64> PlainCents(const Unit* text, qsizetype n)
+{
+    qsizetype i = 0;
+    const bool negative = n > 0 && text[0] == '-';
+    if (negative)
+        ++i;
+    qint64 whole = 0;
+    int wholeDigits = 0;
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i, ++wholeDigits)
+        whole = whole * 10 + (text[i] - '0');
+    int part = 0;
+    int partDigits = 0;
+    if (i < n && text[i] == '.')
+        for (++i; i < n && partDigits < 2 && text[i] >= '0' && text[i] <= '9'; ++i, ++partDigits)
+            part = part * 10 + (text[i] - '0');
+    if (i != n || wholeDigits == 0 || wholeDigits > 12)
+        return std::nullopt;
+    const qint64 cents = whole * 100 + (partDigits == 1 ? part * 10 : part);
+    if (negative && cents == 0)
+        return std::nullopt;
+    return negative ? -cents : cents;
+}
 
 // Cents as the shortest plain text, as stored text columns and the processor take it:
 // "12.5", "12", "-0.05".

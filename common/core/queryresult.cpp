@@ -594,8 +594,9 @@ void Parse(Text reply, QueryResult& values, QStringList& names, QStringList& fir
     }
     const int rows = int(records.size());
     const int columns = FieldCount(records.first());
+    // Read first: the table of places lets the reply grow under the records' views.
+    const OnlineFields last = SplitFields(records.last());
     if constexpr (std::is_same_v<Char, char>) {
-        const OnlineFields last = SplitFields(records.last());
         QueryResult table;
         if (TableOfPlaces(text, records, columns, table)) {
             Finish(std::move(table), last, values, names, firstValues);
@@ -611,7 +612,7 @@ void Parse(Text reply, QueryResult& values, QStringList& names, QStringList& fir
                 table.SetValue(r, k, DecodeValue(field.second, true));
         });
     }
-    Finish(std::move(table), SplitFields(records.last()), values, names, firstValues);
+    Finish(std::move(table), last, values, names, firstValues);
 }
 
 // The table alone, for the callers that want no names.

@@ -93,8 +93,9 @@ private:
     bool mRowLimit = false;
     // Row-major, (mRows + 1) x (mColumns + 1), one of the two: the cells as text, or (a
     // parsed reply) their places in mUtf8, a cell decoded each time it is read; mSet holds
-    // the cells set since (their places marked, so the others are read without a look-up). One buffer in place of an allocation a cell: a reply of half a
-    // million cells is parsed without as many texts made and freed.
+    // the cells set since (their places marked, so the others are read without a look-up).
+    // One buffer in place of an allocation a cell: a reply of half a million cells is parsed
+    // without as many texts made and freed.
     QList<QString> mCells = QList<QString>(1);
     QByteArray mUtf8;
     QList<Span> mSpans;
