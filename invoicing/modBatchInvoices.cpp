@@ -13,13 +13,22 @@
 
 #include <QHash>
 
+namespace {
+
+QString ReadFailureText(const QueryResult& rows, const QString& what)
+{
+    return what + QStringLiteral(" could not be read: ")
+        + (rows.IsRowLimit() ? MessageText(343) : OnlineFailureReason());
+}
+
+} // namespace
+
 bool ReadBatchInto(const QString& sql, QueryResult& rows, const QString& what, QString* error)
 {
     GetOnlineRecords(gstrCompanyID, sql, rows);
     if (LastOnlineStatus() == OnlineStatus::Done && !rows.IsRowLimit())
         return true;
-    *error = what + QStringLiteral(" could not be read: ")
-        + (rows.IsRowLimit() ? MessageText(343) : OnlineFailureReason());
+    *error = ReadFailureText(rows, what);
     return false;
 }
 
@@ -54,11 +63,20 @@ QString BatchPreviousSQL(const DateRange& range)
 
 QList<BatchAccount> ReadBatchAccounts(const DateRange& range, QString* error)
 {
-    QueryResult trips, cards, previous;
-    if (!ReadBatchInto(BatchOpenTripsSQL(range), trips, QStringLiteral("The open trips of the period"), error)
-        || !ReadBatchInto(BatchAccountCardsSQL(range), cards, QStringLiteral("The accounts of the period"), error)
-        || !ReadBatchInto(BatchPreviousSQL(range), previous, QStringLiteral("The accounts' previous balances"), error))
-        return {};
+    // The three reads do not depend on each other: the service reads them side by side.
+    const QList<QueryResult> read = GetOnlineRecordsTogether(gstrCompanyID,
+        { BatchOpenTripsSQL(range), BatchAccountCardsSQL(range), BatchPreviousSQL(range) });
+    const QString what[] = { QStringLiteral("The open trips of the period"),
+        QStringLiteral("The accounts of the period"), QStringLiteral("The accounts' previous balances") };
+    // The first table not read is the first failure, whose reason the status holds.
+    for (int k = 0; k < read.size(); ++k)
+        if (read[k].IsNoAnswer() || read[k].IsRowLimit()) {
+            *error = ReadFailureText(read[k], what[k]);
+            return {};
+        }
+    const QueryResult& trips = read[0];
+    const QueryResult& cards = read[1];
+    const QueryResult& previous = read[2];
     // Accounts are matched as the database compares them: without regard to case.
     QHash<QString, int> card, prior;
     for (int r = 1; cards.HasRows() && r <= cards.Rows(); ++r)

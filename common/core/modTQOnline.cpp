@@ -120,10 +120,8 @@ struct Fetched {
 
 enum class Body { Text, BytesWhenUtf8 };
 
-Fetched Fetch(const QString& address, Body keep = Body::Text)
+Fetched FetchedOf(httpclient::Response response, Body keep)
 {
-    httpclient::Response response
-        = httpclient::Get(address, httpclient::TotalTimeoutMs(), httpclient::AddressText::Utf8);
     Fetched fetched;
     gHttpStatus = response.status;
     gSent = response.sent;
@@ -148,6 +146,12 @@ Fetched Fetch(const QString& address, Body keep = Body::Text)
         fetched.text = httpclient::BodyText(response);
     }
     return fetched;
+}
+
+Fetched Fetch(const QString& address, Body keep = Body::Text)
+{
+    return FetchedOf(
+        httpclient::Get(address, httpclient::TotalTimeoutMs(), httpclient::AddressText::Utf8), keep);
 }
 
 bool IsHttpSuccess(int status)
@@ -211,6 +215,23 @@ void SetRowReplyStatus(Fetched& fetched)
     if (gStatus == OnlineStatus::Done
         && (!text.isEmpty() || !fetched.text.contains(QLatin1String("<xml>"))))
         SetStatus(OnlineStatus::Unreachable, QStringLiteral("unexpected reply"));
+}
+
+// The table of a row reply, its status set.
+QueryResult RowsOf(Fetched fetched)
+{
+    if (!fetched.replied)
+        return QueryResult::NoAnswer();
+    SetRowReplyStatus(fetched);
+    switch (gStatus) {
+    case OnlineStatus::Done:
+        return fetched.asBytes ? ParseOnlineReplyUtf8(std::move(fetched.bytes))
+                               : ParseOnlineReply(std::move(fetched.text));
+    case OnlineStatus::RowLimit:
+        return QueryResult::RowLimit();
+    default:
+        return QueryResult::NoAnswer();
+    }
 }
 
 // The worst outcome of a series of requests: a later success must not hide a failure.
@@ -381,25 +402,44 @@ void GetOnlineRecords(const QString& databaseId, const QString& sql, QueryResult
     gastrQueryResult = QueryResult();
     const QString query = EncodeSQLForRecords(sql);
     LogRequest(databaseId, QStringLiteral("SEL"), QStringLiteral("q=") + query);
-    Fetched fetched
-        = Fetch(OnlineRequestAddress(databaseId, QStringLiteral("SEL"), query), Body::BytesWhenUtf8);
-    if (!fetched.replied) {
-        result = QueryResult::NoAnswer();
-        return;
+    result = RowsOf(
+        Fetch(OnlineRequestAddress(databaseId, QStringLiteral("SEL"), query), Body::BytesWhenUtf8));
+}
+
+QList<QueryResult> GetOnlineRecordsTogether(const QString& databaseId, const QStringList& sqls)
+{
+    if (httpclient::IsBusy()) {
+        SetStatus(OnlineStatus::Busy, QStringLiteral("busy"));
+        return QList<QueryResult>(sqls.size(), QueryResult::NoAnswer());
     }
-    SetRowReplyStatus(fetched);
-    switch (gStatus) {
-    case OnlineStatus::Done:
-        result = fetched.asBytes ? ParseOnlineReplyUtf8(std::move(fetched.bytes))
-                                 : ParseOnlineReply(std::move(fetched.text));
-        break;
-    case OnlineStatus::RowLimit:
-        result = QueryResult::RowLimit();
-        break;
-    default:
-        result = QueryResult::NoAnswer();
-        break;
+    QStringList addresses;
+    for (const QString& sql : sqls) {
+        const QString query = EncodeSQLForRecords(sql);
+        LogRequest(databaseId, QStringLiteral("SEL"), QStringLiteral("q=") + query);
+        addresses << OnlineRequestAddress(databaseId, QStringLiteral("SEL"), query);
     }
+    std::vector<httpclient::Response> responses = httpclient::GetTogether(
+        addresses, httpclient::TotalTimeoutMs(), httpclient::AddressText::Utf8);
+    QList<QueryResult> tables;
+    tables.reserve(sqls.size());
+    OnlineStatus status = OnlineStatus::Done;
+    QString error;
+    int httpStatus = 0;
+    bool sent = false;
+    for (httpclient::Response& response : responses) {
+        tables << RowsOf(FetchedOf(std::move(response), Body::BytesWhenUtf8));
+        if (status == OnlineStatus::Done && gStatus != OnlineStatus::Done) {
+            httpStatus = gHttpStatus;
+            sent = gSent;
+        }
+        KeepFirstFailure(status, error);
+    }
+    if (status != OnlineStatus::Done) {
+        SetStatus(status, error);
+        gHttpStatus = httpStatus;
+        gSent = sent;
+    }
+    return tables;
 }
 
 QString ExecuteOnlineSQL(const QString& databaseId, const QString& sql)

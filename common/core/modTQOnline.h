@@ -50,6 +50,10 @@ QStringList GetOnlineValue(const QString& sql);
 // records) or no answer (busy, unreachable, a page not the service's, the signature or
 // the statement refused, the row limit, whose table holds "EXCEEDED").
 void GetOnlineRecords(const QString& databaseId, const QString& sql, QueryResult& result);
+// Rows of several statements asked side by side (the service reads them at once), each
+// table as GetOnlineRecords gives it, in the statements' order. The last status is the first
+// failure's, in that order, else Done. gastrQueryResult is left as it stands.
+QList<QueryResult> GetOnlineRecordsTogether(const QString& databaseId, const QStringList& sqls);
 // One marked control of a settings window, in the window's control order. value is the
 // control's own text for "RegistryText", "0"/"1"/"2" for "RegistryCheckbox", "True" or
 // "False" for "RegistryOption".

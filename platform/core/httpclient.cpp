@@ -13,6 +13,7 @@
 #include <curl/curl.h>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace httpclient {
 namespace {
@@ -264,36 +265,45 @@ Response Perform(const Request& request)
     return response;
 }
 
-// Runs the transfer on a worker thread while this thread keeps painting; user input
-// waits in the queue until the reply is in.
-Response Wait(const Request& request)
+// Runs the transfers on worker threads, one each, while this thread keeps painting; user
+// input waits in the queue until every reply is in.
+std::vector<Response> WaitAll(const std::vector<Request>& requests)
 {
     if (tBusy) {
         Response busy;
         busy.outcome = Outcome::Busy;
         busy.error = QStringLiteral("busy");
-        return busy;
+        return std::vector<Response>(requests.size(), busy);
     }
     InitCurl();
     tBusy = true;
-    Response response;
-    if (!QCoreApplication::instance()) {
-        response = Perform(request);
+    std::vector<Response> responses(requests.size());
+    if (!QCoreApplication::instance() && requests.size() == 1) {
+        responses[0] = Perform(requests[0]);
     } else {
         QEventLoop loop;
-        std::atomic<bool> done = false;
-        std::thread worker([&] {
-            response = Perform(request);
-            done = true;
-            QMetaObject::invokeMethod(
-                &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-        });
-        if (!done)
+        std::atomic<std::size_t> left = requests.size();
+        std::vector<std::thread> workers;
+        workers.reserve(requests.size());
+        for (std::size_t k = 0; k < requests.size(); ++k)
+            workers.emplace_back([&, k] {
+                responses[k] = Perform(requests[k]);
+                if (--left == 0 && QCoreApplication::instance())
+                    QMetaObject::invokeMethod(
+                        &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+            });
+        if (left != 0 && QCoreApplication::instance())
             loop.exec(QEventLoop::ExcludeUserInputEvents);
-        worker.join();
+        for (std::thread& worker : workers)
+            worker.join();
     }
     tBusy = false;
-    return response;
+    return responses;
+}
+
+Response Wait(const Request& request)
+{
+    return WaitAll({ request }).front();
 }
 
 // A table of the bytes that may stand in an address: a unit's address is some hundred
@@ -366,7 +376,9 @@ Response Get(const QString& address)
     return Get(address, TotalTimeoutMs());
 }
 
-Response Get(const QString& address, int totalMs, AddressText text)
+namespace {
+
+Request RequestOf(const QString& address, int totalMs, AddressText text)
 {
     Request request;
     request.url = TransportAddress(address, text);
@@ -374,7 +386,23 @@ Response Get(const QString& address, int totalMs, AddressText text)
     request.connectMs = std::min(ConnectTimeoutMs(), totalMs);
     request.totalMs = totalMs;
     ApplyServiceRules(address, request);
-    return Wait(request);
+    return request;
+}
+
+} // namespace
+
+Response Get(const QString& address, int totalMs, AddressText text)
+{
+    return Wait(RequestOf(address, totalMs, text));
+}
+
+std::vector<Response> GetTogether(const QStringList& addresses, int totalMs, AddressText text)
+{
+    std::vector<Request> requests;
+    requests.reserve(std::size_t(addresses.size()));
+    for (const QString& address : addresses)
+        requests.push_back(RequestOf(address, totalMs, text));
+    return WaitAll(requests);
 }
 
 bool IsUtf8Body(const Response& response)

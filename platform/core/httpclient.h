@@ -1,5 +1,6 @@
 #pragma once
-// One HTTP GET at a time on libcurl, for the data service client and the maker's pages.
+// HTTP GETs on libcurl, one at a time or a few side by side, for the data service client
+// and the maker's pages.
 // The caller's thread waits for the reply but keeps its windows painting: it processes
 // every event except user input, so a dead network never freezes the program and no
 // click starts a second request. The user agent is ServiceUserAgent; redirects are
@@ -13,6 +14,9 @@
 #include <QByteArray>
 #include <QEventLoop>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace httpclient {
 
@@ -43,6 +47,10 @@ enum class AddressText { Windows1252, Utf8 };
 Response Get(const QString& address);
 // The same with its own time-out for the whole transfer, in milliseconds.
 Response Get(const QString& address, int totalMs, AddressText text = AddressText::Windows1252);
+// The addresses fetched side by side, one transfer each, waited for together; the
+// responses in the addresses' order.
+std::vector<Response> GetTogether(
+    const QStringList& addresses, int totalMs, AddressText text = AddressText::Windows1252);
 
 // The body as text: UTF-8 where the Content-Type names that charset, else Windows-1252.
 QString BodyText(const Response& response);

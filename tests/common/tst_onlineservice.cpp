@@ -193,6 +193,36 @@ private Q_SLOTS:
         QCOMPARE(gastrQueryResult(41, 1), QString("t40"));
     }
 
+    // Reads asked side by side come back each as its own read would, in their order, and
+    // the status is the first failure's: a later read that worked does not hide it.
+    void readsSideBySide()
+    {
+        QCOMPARE(ExecuteOnlineSQL(id,
+                     "INSERT INTO UserDefinedCodes (System, Code, Description1, Description2) "
+                     "VALUES ('SB', 'S1', 'one', 'x')"),
+            QString("OK||1"));
+        GetOnlineRecords(id, "SELECT Code FROM UserDefinedCodes WHERE Code = 'S1'", gastrQueryResult);
+        const QString code = "SELECT Code, Description1 FROM UserDefinedCodes WHERE System = 'SB'";
+
+        QList<QueryResult> tables = GetOnlineRecordsTogether(id, { code, "SELECT 1 AS One" });
+        QCOMPARE(LastOnlineStatus(), OnlineStatus::Done);
+        QCOMPARE(tables.size(), 2);
+        QCOMPARE(tables[0](1, 2), QString("one"));
+        QCOMPARE(tables[1](1, 1), QString("1"));
+
+        tables = GetOnlineRecordsTogether(id,
+            { code, "SELECT * FROM NoSuchTable", "SELECT * FROM NorThisOne", code });
+        QCOMPARE(LastOnlineStatus(), OnlineStatus::SqlError);
+        QVERIFY(LastOnlineError().contains("NoSuchTable"));
+        QCOMPARE(tables.size(), 4);
+        QCOMPARE(tables[0](1, 1), QString("S1"));
+        QVERIFY(tables[1].IsNoAnswer());
+        QVERIFY(tables[2].IsNoAnswer());
+        QCOMPARE(tables[3](1, 1), QString("S1"));
+        // The window's own last table stays as it was read.
+        QCOMPARE(gastrQueryResult(1, 1), QString("S1"));
+    }
+
     void stoppedService()
     {
         service.stop();
@@ -202,6 +232,10 @@ private Q_SLOTS:
         QCOMPARE(ExecuteOnlineSQL(id, "DELETE FROM UserDefinedCodes"), QString());
         QCOMPARE(LastOnlineStatus(), OnlineStatus::Unreachable);
         QCOMPARE(ExecuteOnlineSQLCount(id, "DELETE FROM UserDefinedCodes"), -1);
+        const QList<QueryResult> tables
+            = GetOnlineRecordsTogether(id, { "SELECT 1 AS One", "SELECT 2 AS Two" });
+        QCOMPARE(LastOnlineStatus(), OnlineStatus::Unreachable);
+        QVERIFY(tables[0].IsNoAnswer() && tables[1].IsNoAnswer());
     }
 };
 
