@@ -1568,8 +1568,9 @@ void MonthBatch(benchmark::State& state)
         }
         invoices = units = 0;
         const bool cutting = ends.empty();
+        BatchUnitWriter writer(accounts, july);
         for (int at = 0; at < accounts.size();) {
-            const BatchUnit unit = WriteBatchUnit(accounts, at, july);
+            const BatchUnit unit = writer.write(at);
             if (unit.outcome != WriteUnit::Outcome::Done) {
                 state.SkipWithError(("a unit: " + unit.failure.toStdString()).c_str());
                 return;
@@ -1722,8 +1723,9 @@ void BatchDocumentsPath(benchmark::State& state, bool before)
             for (; count > 0 && docs.waiting() > 0; --count)
                 documents += docs.takeNext().written;
         };
+        BatchUnitWriter writer(accounts, july);
         for (int at = 0; at < accounts.size();) {
-            const BatchUnit unit = WriteBatchUnit(accounts, at, july);
+            const BatchUnit unit = writer.write(at);
             if (unit.outcome != WriteUnit::Outcome::Done) {
                 state.SkipWithError(("a unit: " + unit.failure.toStdString()).c_str());
                 return;

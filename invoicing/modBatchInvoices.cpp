@@ -13,6 +13,8 @@
 
 #include <QHash>
 
+#include <utility>
+
 namespace {
 
 QString ReadFailureText(const QueryResult& rows, const QString& what)
@@ -107,22 +109,28 @@ QList<BatchAccount> ReadBatchAccounts(const DateRange& range, QString* error)
     return accounts;
 }
 
-BatchUnit WriteBatchUnit(const QList<BatchAccount>& accounts, int first, const DateRange& range)
+BatchUnitTerms ReadBatchUnitTerms()
 {
-    BatchUnit batch;
+    return { vb::Val(option::GstPercent()), option::DoNotApplyTaxOnGratuity(), InvoiceDateNumber(),
+        MessageText(228) };
+}
+
+PlannedBatchUnit PlanBatchUnit(
+    const QList<BatchAccount>& accounts, int first, const DateRange& range, const BatchUnitTerms& terms)
+{
+    PlannedBatchUnit planned;
+    BatchUnit& batch = planned.batch;
     batch.first = first;
-    const double taxPercent = vb::Val(option::GstPercent());
-    const bool noTaxOnGratuity = option::DoNotApplyTaxOnGratuity();
     // Each account's plan and what it takes of the unit: the two counters' raises come
     // first, then five statements an invoice, three more for a credit line.
-    QList<InvoicePlan> plans;
+    QList<InvoicePlan>& plans = planned.plans;
     int statements = 2, invoices = 0, lines = 0;
     for (int i = first; i < accounts.size() && invoices < kBatchInvoicesPerUnit; ++i) {
         const BatchAccount& a = accounts[i];
         InvoicePlan plan { a.accountId, range, a.tripsToStamp, {}, {} };
         if (a.known && a.tripsToStamp > 0) {
-            const CreditFigures figures { a.credit, a.openTotal, a.openGratuity, taxPercent,
-                noTaxOnGratuity };
+            const CreditFigures figures { a.credit, a.openTotal, a.openGratuity, terms.taxPercent,
+                terms.noTaxOnGratuity };
             if (money::Cents(figures.credit) != 0)
                 plan.credit = PlanCreditLine(figures, a.accountId, range.from);
             const bool line = plan.credit.line.gross != 0;
@@ -140,36 +148,48 @@ BatchUnit WriteBatchUnit(const QList<BatchAccount>& accounts, int first, const D
     batch.lines.resize(batch.count);
     if (invoices == 0) {
         batch.outcome = WriteUnit::Outcome::Done;
-        return batch;
+        return planned;
     }
-    WriteUnit unit;
-    const int raise
+    WriteUnit& unit = planned.unit;
+    planned.raise
         = unit.guard(InvoiceCounterRaiseSQL(invoices), 1, QStringLiteral("the invoice counter"));
-    const int orderRaise = lines > 0
+    planned.orderRaise = lines > 0
         ? unit.guard(TripCounterRaiseSQL(lines), 1, QStringLiteral("the trip counter"))
         : 0;
-    const int invoiceDate = InvoiceDateNumber();
-    const QString status = MessageText(228);
-    QList<int> offsets, lineOffsets;
     int nextInvoice = 0, nextLine = 0;
     for (int i = 0; i < batch.count; ++i) {
         InvoicePlan& plan = plans[i];
         const BatchAccount& a = accounts[first + i];
-        offsets << -1;
-        lineOffsets << -1;
+        planned.offsets << -1;
+        planned.lineOffsets << -1;
         if (!a.known || plan.tripsToStamp <= 0)
             continue;
         if (plan.credit.line.gross != 0) {
-            plan.lineOrderNumSql = QStringLiteral("({{%1}} + %2)").arg(orderRaise).arg(nextLine);
-            lineOffsets.last() = nextLine++;
+            plan.lineOrderNumSql = QStringLiteral("({{%1}} + %2)").arg(planned.orderRaise).arg(nextLine);
+            planned.lineOffsets.last() = nextLine++;
         }
-        AddInvoiceStatements(unit,
-            plan, QStringLiteral("({{%1}} + %2)").arg(raise).arg(nextInvoice), status, invoiceDate);
-        offsets.last() = nextInvoice++;
+        AddInvoiceStatements(unit, plan,
+            QStringLiteral("({{%1}} + %2)").arg(planned.raise).arg(nextInvoice), terms.status,
+            terms.invoiceDate);
+        planned.offsets.last() = nextInvoice++;
     }
     batch.unitId = unit.id();
-    batch.raiseStatement = raise;
-    batch.offsets = offsets;
+    batch.raiseStatement = planned.raise;
+    batch.offsets = planned.offsets;
+    batch.outcome = WriteUnit::Outcome::NotApplied;
+    planned.toSend = true;
+    return planned;
+}
+
+BatchUnit SendBatchUnit(PlannedBatchUnit planned, const QList<BatchAccount>& accounts)
+{
+    BatchUnit batch = std::move(planned.batch);
+    if (!planned.toSend)
+        return batch;
+    WriteUnit& unit = planned.unit;
+    const int first = batch.first;
+    const int raise = planned.raise;
+    const int orderRaise = planned.orderRaise;
     batch.outcome = unit.commitOrAsk();
     if (batch.outcome != WriteUnit::Outcome::Done) {
         const int failed = unit.failedGuard();
@@ -191,13 +211,54 @@ BatchUnit WriteBatchUnit(const QList<BatchAccount>& accounts, int first, const D
     const qint64 firstNumber = vb::CLng(unit.value(raise)).value_or(0);
     const qint64 firstLine = orderRaise > 0 ? vb::CLng(unit.value(orderRaise)).value_or(0) : 0;
     for (int i = 0; i < batch.count; ++i) {
-        if (offsets[i] < 0)
+        if (planned.offsets[i] < 0)
             continue;
-        batch.numbers[i] = InvoiceNumber(firstNumber + offsets[i]);
-        batch.lines[i] = plans[i].credit;
-        batch.lines[i].orderNum = lineOffsets[i] < 0 ? 0 : qint32(firstLine + lineOffsets[i]);
+        batch.numbers[i] = InvoiceNumber(firstNumber + planned.offsets[i]);
+        batch.lines[i] = planned.plans[i].credit;
+        batch.lines[i].orderNum
+            = planned.lineOffsets[i] < 0 ? 0 : qint32(firstLine + planned.lineOffsets[i]);
         batch.lines[i].outcome
-            = lineOffsets[i] < 0 ? CreditOutcome::Nothing : CreditOutcome::Applied;
+            = planned.lineOffsets[i] < 0 ? CreditOutcome::Nothing : CreditOutcome::Applied;
     }
     return batch;
+}
+
+BatchUnit WriteBatchUnit(const QList<BatchAccount>& accounts, int first, const DateRange& range)
+{
+    return SendBatchUnit(PlanBatchUnit(accounts, first, range, ReadBatchUnitTerms()), accounts);
+}
+
+BatchUnitWriter::BatchUnitWriter(const QList<BatchAccount>& accounts, const DateRange& range)
+    : m_accounts(accounts)
+    , m_range(range)
+    , m_terms(ReadBatchUnitTerms())
+{
+}
+
+BatchUnitWriter::~BatchUnitWriter()
+{
+    if (m_ahead.valid())
+        m_ahead.wait();
+}
+
+BatchUnit BatchUnitWriter::write(int first)
+{
+    PlannedBatchUnit planned;
+    if (m_ahead.valid() && m_aheadFirst == first) {
+        planned = m_ahead.get();
+    } else {
+        if (m_ahead.valid())
+            m_ahead.wait();
+        planned = PlanBatchUnit(m_accounts, first, m_range, m_terms);
+    }
+    // The statements' texts are plain work on what the reads gave: the next unit's are made
+    // on another core while this one is at the service.
+    if (const int next = first + planned.batch.count; next < m_accounts.size()) {
+        m_aheadFirst = next;
+        m_ahead = std::async(std::launch::async,
+            [this, next] { return PlanBatchUnit(m_accounts, next, m_range, m_terms); });
+    } else {
+        m_ahead = {};
+    }
+    return SendBatchUnit(std::move(planned), m_accounts);
 }

@@ -6,11 +6,14 @@
 // document after its unit.
 #include "invoicenumber.h"
 #include "modAccountCredit.h"
+#include "modInvoiceUnit.h"
 #include "modInvoicing.h"
 #include "writeunit.h"
 
 #include <QList>
 #include <QString>
+
+#include <future>
 
 class QueryResult;
 
@@ -59,5 +62,46 @@ struct BatchUnit {
 };
 // At most this many invoices go in one unit.
 inline constexpr int kBatchInvoicesPerUnit = 48;
+// What each unit takes of the options, read once for the batch.
+struct BatchUnitTerms {
+    double taxPercent = 0;
+    bool noTaxOnGratuity = false;
+    int invoiceDate = 0;
+    QString status; // the stamped trips' OrderStatus
+};
+BatchUnitTerms ReadBatchUnitTerms();
+// A unit built and not yet sent. Building reads nothing but its arguments, the company's id
+// and the loaded messages, none of which changes during a batch, so it may run on another
+// thread.
+struct PlannedBatchUnit {
+    BatchUnit batch;
+    WriteUnit unit;
+    bool toSend = false; // false: no invoice in it, batch is its outcome
+    QList<InvoicePlan> plans;
+    QList<int> offsets, lineOffsets;
+    int raise = 0, orderRaise = 0;
+};
+PlannedBatchUnit PlanBatchUnit(
+    const QList<BatchAccount>& accounts, int first, const DateRange& range, const BatchUnitTerms& terms);
+BatchUnit SendBatchUnit(PlannedBatchUnit planned, const QList<BatchAccount>& accounts);
 // Builds and sends the unit of the accounts from first on, as many as fit.
 BatchUnit WriteBatchUnit(const QList<BatchAccount>& accounts, int first, const DateRange& range);
+
+// The batch's units in turn: while one is sent, the one after it is built on another
+// thread. The accounts and range must outlive the writer.
+class BatchUnitWriter {
+public:
+    BatchUnitWriter(const QList<BatchAccount>& accounts, const DateRange& range);
+    ~BatchUnitWriter();
+    BatchUnitWriter(const BatchUnitWriter&) = delete;
+    BatchUnitWriter& operator=(const BatchUnitWriter&) = delete;
+    // The unit of the accounts from first on, as WriteBatchUnit.
+    BatchUnit write(int first);
+
+private:
+    const QList<BatchAccount>& m_accounts;
+    const DateRange m_range;
+    const BatchUnitTerms m_terms;
+    std::future<PlannedBatchUnit> m_ahead;
+    int m_aheadFirst = -1;
+};

@@ -249,12 +249,13 @@ bool RunGatheredInvoices(InvoiceRunInput& run, const QString& dueText, BatchLog&
         if (making)
             finish(*std::exchange(making, std::nullopt));
     };
+    BatchUnitWriter writer(accounts, range);
     for (int at = 0; at < accounts.size();) {
         if (progress.stopped()) {
             stopped = true;
             break;
         }
-        const BatchUnit unit = WriteBatchUnit(accounts, at, range);
+        const BatchUnit unit = writer.write(at);
         if (unit.outcome == WriteUnit::Outcome::GuardFailed && unit.count > 0
             && !unit.counterMissing) {
             finishMaking();
