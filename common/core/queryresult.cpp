@@ -844,8 +844,74 @@ bool WholeUtf8(QByteArrayView bytes, bool* crOrTab)
 // them where they stand, with nothing moved: one pass over the reply, which also checks its
 // UTF-8. A reply of any other shape is left, untouched, to the cleaning.
 
-// The reply's marks ("<", ">", "|", "&", CR, TAB) from the start on, found sixty-four bytes
-// at a time; the blocks read are checked as UTF-8 on the way.
+// The sequences that begin in the block at block (high: its bytes not ASCII), the bytes
+// before valid known to be whole sequences: where the last ends, -1 when one is not whole.
+// Apart from the walk, which then keeps its place in registers.
+[[gnu::noinline]] qsizetype CheckedUpTo(
+    const char* data, qsizetype size, qsizetype block, qsizetype valid, quint64 high)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    valid = std::max(valid, block);
+    for (; high != 0; high &= high - 1) {
+        const qsizetype at = block + __builtin_ctzll(high);
+        if (at < valid)
+            continue;
+        const int length = SequenceAt(bytes + at, bytes + size);
+        if (length == 0)
+            return -1;
+        valid = at + length;
+    }
+    return valid;
+}
+
+// A block's marks ("<", ">", "|", "&", CR, TAB) and its bytes not ASCII, a bit a byte.
+struct BlockBits {
+    quint64 marks = 0;
+    quint64 high = 0;
+};
+
+// The sixty-four bytes from p, or the n before the reply's end (n < 64). Out of the walk's
+// line, which then keeps its place in registers.
+[[gnu::noinline]] BlockBits BitsOf(const char* p, qsizetype n)
+{
+    char tail[64];
+    if (n < 64) {
+        std::memset(tail, 0, sizeof tail);
+        std::memcpy(tail, p, size_t(n));
+        p = tail;
+    }
+    BlockBits bits;
+#if defined(__SSE2__)
+    // "<" and ">" differ in one bit, and so do TAB and CR.
+    const __m128i angle = _mm_set1_epi8(0x02);
+    const __m128i gt = _mm_set1_epi8('>');
+    const __m128i control = _mm_set1_epi8(0x04);
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i bar = _mm_set1_epi8('|');
+    const __m128i amp = _mm_set1_epi8('&');
+    for (int i = 0; i < 4; ++i) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const __m128i found = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(x, angle), gt),
+                _mm_cmpeq_epi8(_mm_or_si128(x, control), cr)),
+            _mm_or_si128(_mm_cmpeq_epi8(x, bar), _mm_cmpeq_epi8(x, amp)));
+        bits.marks |= quint64(unsigned(_mm_movemask_epi8(found))) << (16 * i);
+        bits.high |= quint64(unsigned(_mm_movemask_epi8(x))) << (16 * i);
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+        const char c = p[i];
+        if (c == '<' || c == '>' || c == '|' || c == '&' || c == '\r' || c == '\t')
+            bits.marks |= quint64(1) << i;
+        if (static_cast<unsigned char>(c) >= 0x80)
+            bits.high |= quint64(1) << i;
+    }
+#endif
+    return bits;
+}
+
+// The reply's marks from the start on, a block of sixty-four bytes at a time; the blocks
+// read are checked as UTF-8 on the way.
 class ReplyMarks {
 public:
     ReplyMarks(const char* data, qsizetype size) : mData(data), mSize(size)
@@ -854,7 +920,7 @@ public:
             Load(0);
     }
     // The next mark from where the walk stands, mSize when there is none.
-    qsizetype Next()
+    [[gnu::always_inline]] qsizetype Next()
     {
         while (mMarks == 0) {
             if (mBlock + kBlock >= mSize)
@@ -865,9 +931,21 @@ public:
         mMarks &= mMarks - 1;
         return at;
     }
+    // The next "<" (a field's piece begins there, or a closing tag's), passing the other
+    // marks; -1 at the end or at a CR or TAB.
+    [[gnu::always_inline]] qsizetype NextTag()
+    {
+        for (;;) {
+            const qsizetype at = Next();
+            if (at >= mSize || mData[at] == '\r' || mData[at] == '\t')
+                return -1;
+            if (mData[at] == '<')
+                return at;
+        }
+    }
     // Passes over every mark before at; the bytes passed whole (a record's frame) are the
     // walk's to check.
-    void SkipTo(qsizetype at)
+    [[gnu::always_inline]] void SkipTo(qsizetype at)
     {
         if (at >= mBlock + kBlock) {
             if (at >= mSize) {
@@ -879,79 +957,25 @@ public:
         mMarks &= ~quint64(0) << (at - mBlock);
     }
     // False once a block read was not UTF-8 throughout.
-    bool Whole() const { return !mBroken; }
+    bool Whole() const { return mValid >= 0; }
 
 private:
     static constexpr qsizetype kBlock = 64;
 
-    void Load(qsizetype block)
+    [[gnu::always_inline]] void Load(qsizetype block)
     {
         mBlock = block;
-        const char* p = mData + block;
-        char tail[kBlock];
-        if (mSize - block < kBlock) {
-            std::memset(tail, 0, sizeof tail);
-            std::memcpy(tail, p, size_t(mSize - block));
-            p = tail;
-        }
-        quint64 marks = 0;
-        quint64 high = 0;
-#if defined(__SSE2__)
-        // "<" and ">" differ in one bit, and so do TAB and CR.
-        const __m128i angle = _mm_set1_epi8(0x02);
-        const __m128i gt = _mm_set1_epi8('>');
-        const __m128i control = _mm_set1_epi8(0x04);
-        const __m128i cr = _mm_set1_epi8('\r');
-        const __m128i bar = _mm_set1_epi8('|');
-        const __m128i amp = _mm_set1_epi8('&');
-        for (int i = 0; i < 4; ++i) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-            const __m128i found = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(x, angle), gt),
-                    _mm_cmpeq_epi8(_mm_or_si128(x, control), cr)),
-                _mm_or_si128(_mm_cmpeq_epi8(x, bar), _mm_cmpeq_epi8(x, amp)));
-            marks |= quint64(unsigned(_mm_movemask_epi8(found))) << (16 * i);
-            high |= quint64(unsigned(_mm_movemask_epi8(x))) << (16 * i);
-        }
-#else
-        for (int i = 0; i < kBlock; ++i) {
-            const char c = p[i];
-            if (c == '<' || c == '>' || c == '|' || c == '&' || c == '\r' || c == '\t')
-                marks |= quint64(1) << i;
-            if (static_cast<unsigned char>(c) >= 0x80)
-                high |= quint64(1) << i;
-        }
-#endif
-        mMarks = marks;
-        if (high != 0)
-            Check(high);
-    }
-
-    // The sequences that begin in the block; a byte before mValid belongs to one checked.
-    void Check(quint64 high)
-    {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(mData);
-        qsizetype valid = std::max(mValid, mBlock);
-        for (; high != 0; high &= high - 1) {
-            const qsizetype at = mBlock + __builtin_ctzll(high);
-            if (at < valid)
-                continue;
-            const int length = SequenceAt(bytes + at, bytes + mSize);
-            if (length == 0) {
-                mBroken = true;
-                return;
-            }
-            valid = at + length;
-        }
-        mValid = valid;
+        const BlockBits bits = BitsOf(mData + block, std::min(kBlock, mSize - block));
+        mMarks = bits.marks;
+        if (bits.high != 0 && mValid >= 0)
+            mValid = CheckedUpTo(mData, mSize, block, mValid, bits.high);
     }
 
     const char* mData;
     qsizetype mSize;
     qsizetype mBlock = 0;
     quint64 mMarks = 0;
-    qsizetype mValid = 0; // the bytes before it are whole sequences
-    bool mBroken = false;
+    qsizetype mValid = 0; // the bytes before it are whole sequences; -1 once one is not
 };
 
 enum class ReplyTag {
@@ -962,7 +986,7 @@ enum class ReplyTag {
 
 // What the "<" at at begins, inside a record. One too near the end for "</Rec></xml>" to
 // follow is not of the shape either.
-ReplyTag TagAt(const char* data, qsizetype size, qsizetype at)
+[[gnu::always_inline]] inline ReplyTag TagAt(const char* data, qsizetype size, qsizetype at)
 {
     if (size - at < 12)
         return ReplyTag::Other;
@@ -999,18 +1023,8 @@ qsizetype PastBlanks(View<char> text, qsizetype at, bool& kept)
 template <typename Cell>
 qsizetype WalkRecord(ReplyMarks& marks, const char* data, qsizetype size, Cell cell, bool& open)
 {
-    // The next "<": a field's piece begins there, or a closing tag's.
-    const auto nextTag = [&]() -> qsizetype {
-        for (;;) {
-            const qsizetype at = marks.Next();
-            if (at >= size || data[at] == '\r' || data[at] == '\t')
-                return -1;
-            if (data[at] == '<')
-                return at;
-        }
-    };
     open = false;
-    qsizetype tag = nextTag();
+    qsizetype tag = marks.NextTag();
     for (;;) {
         if (tag < 0)
             return -1;
@@ -1059,7 +1073,7 @@ qsizetype WalkRecord(ReplyMarks& marks, const char* data, qsizetype size, Cell c
             else
                 cell(-1, -1, false);
             open = data[at] == '<';
-            tag = open ? at : nextTag();
+            tag = open ? at : marks.NextTag();
             if (tag < 0)
                 return -1;
         }
@@ -1068,7 +1082,7 @@ qsizetype WalkRecord(ReplyMarks& marks, const char* data, qsizetype size, Cell c
             return kind == ReplyTag::EndRecord ? tag : -1;
         // A closing tag's piece, up to the next "<".
         open = false;
-        tag = nextTag();
+        tag = marks.NextTag();
     }
 }
 
