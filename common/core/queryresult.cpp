@@ -943,17 +943,26 @@ public:
                 return at;
         }
     }
-    // Passes over every mark before at; the bytes passed whole (a record's frame) are the
-    // walk's to check.
-    [[gnu::always_inline]] void SkipTo(qsizetype at)
+    // Passes over every mark before at; the bytes passed whole are the walk's to check (a
+    // record's frame, ASCII; whole: bytes known to be whole sequences, a first record's).
+    [[gnu::always_inline]] void SkipTo(qsizetype at, bool whole = false)
     {
         if (at >= mBlock + kBlock) {
             if (at >= mSize) {
+                mBlock = mSize;
                 mMarks = 0;
                 return;
             }
+            if (whole && mValid >= 0)
+                mValid = std::max(mValid, at);
             Load(at & ~qsizetype(kBlock - 1));
         }
+        mMarks &= ~quint64(0) << (at - mBlock);
+    }
+    // Back to at, behind where the walk stands: its marks are found again.
+    void Rewind(qsizetype at)
+    {
+        Load(at & ~qsizetype(kBlock - 1));
         mMarks &= ~quint64(0) << (at - mBlock);
     }
     // False once a block read was not UTF-8 throughout.
@@ -1086,6 +1095,66 @@ qsizetype WalkRecord(ReplyMarks& marks, const char* data, qsizetype size, Cell c
     }
 }
 
+// Whether the bytes from at are those of joint.
+[[gnu::always_inline]] inline bool SameBytesAt(
+    const char* data, qsizetype size, qsizetype at, View<char> joint)
+{
+    const qsizetype n = qsizetype(joint.size());
+    if (size - at < n)
+        return false;
+    const char* p = data + at;
+#if defined(__SSE2__)
+    if (n >= 16) {
+        const auto same = [&](qsizetype i) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(joint.data() + i));
+            return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xFFFF;
+        };
+        for (qsizetype i = 0; i + 16 < n; i += 16)
+            if (!same(i))
+                return false;
+        return same(n - 16);
+    }
+#endif
+    return std::memcmp(p, joint.data(), size_t(n)) == 0;
+}
+
+// A record after the first read by the first one's joints: the bytes from the record's start
+// to its first value, from each value's end to the next value, and from the last value's end
+// to the "</Rec>". A record whose bytes there are the first record's is walked over them as
+// the first was, by ForEachField's rules: the walk's way through bytes depends on them alone
+// (a tag's "<" is told by the bytes up to its ">", and a joint ends in "||", which no tag
+// holds). So only each value is looked at: its end is its first "<", with "&" before it (an
+// escape) and no other mark. The "</Rec>" that ends the record, -1 where the record strays
+// from the joints (cell may have been called for some fields): it is then walked whole.
+template <typename Cell>
+qsizetype FollowJoints(ReplyMarks& marks, const char* data, qsizetype size, qsizetype start,
+    const std::vector<View<char>>& joints, Cell cell)
+{
+    qsizetype at = start;
+    for (size_t k = 0; k + 1 < joints.size(); ++k) {
+        if (!SameBytesAt(data, size, at, joints[k]))
+            return -1;
+        const qsizetype value = at + qsizetype(joints[k].size());
+        marks.SkipTo(value, true);
+        bool amp = false;
+        for (;;) {
+            at = marks.Next();
+            if (at >= size)
+                return -1;
+            if (data[at] == '<')
+                break;
+            if (data[at] != '&')
+                return -1;
+            amp = true;
+        }
+        cell(value, at, amp);
+    }
+    if (!SameBytesAt(data, size, at, joints.back()))
+        return -1;
+    return at + qsizetype(joints.back().size() - Marks<char>::kEndRecord.size());
+}
+
 // The table, names and first values of a reply of the service's shape, valid UTF-8; false,
 // with the reply and the rest untouched, for any other, which the cleaning then reads.
 bool ParseServiceShape(
@@ -1113,6 +1182,11 @@ bool ParseServiceShape(
     int columns = -1;
     int rows = 0;
     View<char> last;
+    // The first record's values (second, end) and its joints (FollowJoints), none when a
+    // field of it has no second value or one not ended by a "<".
+    std::vector<std::pair<qsizetype, qsizetype>> firstValuesAt;
+    std::vector<View<char>> joints;
+    bool jointsOpen = false;
     for (;;) {
         const qsizetype start = at + qsizetype(M::kRecord.size());
         marks.SkipTo(start);
@@ -1144,7 +1218,27 @@ bool ParseServiceShape(
             }
         };
         bool open = false;
-        const qsizetype end = WalkRecord(marks, data, size, cell, open);
+        qsizetype end = -1;
+        if (!joints.empty()) {
+            const size_t decodedBefore = decoded.size();
+            end = FollowJoints(marks, data, size, start, joints, [&](qsizetype second,
+                qsizetype valueEnd, bool escapes) { cell(second, valueEnd, escapes); });
+            open = jointsOpen;
+            if (end < 0) {
+                k = 0;
+                std::fill(row + 1, row + width, QueryResult::Span());
+                decoded.resize(decodedBefore);
+                marks.Rewind(start);
+            }
+        }
+        if (end < 0) {
+            const auto first = [&](qsizetype second, qsizetype valueEnd, bool escapes) {
+                if (columns < 0)
+                    firstValuesAt.emplace_back(second, valueEnd);
+                cell(second, valueEnd, escapes);
+            };
+            end = WalkRecord(marks, data, size, first, open);
+        }
         if (end < 0)
             return false;
         last = all.substr(size_t(start), size_t(end - start));
@@ -1156,6 +1250,19 @@ bool ParseServiceShape(
             spans.reserve((estimate + estimate / 8 + 2) * (columns + 1));
             spans.resize(2 * (columns + 1));
             std::copy(firstRow.begin(), firstRow.end(), spans.data() + columns + 2);
+            qsizetype from = start;
+            for (const auto& [second, valueEnd] : firstValuesAt) {
+                if (second < 0 || data[valueEnd] != '<') {
+                    joints.clear();
+                    break;
+                }
+                joints.push_back(all.substr(size_t(from), size_t(second - from)));
+                from = valueEnd;
+            }
+            if (!joints.empty()) {
+                joints.push_back(all.substr(size_t(from), size_t(end + qsizetype(M::kEndRecord.size()) - from)));
+                jointsOpen = open;
+            }
         }
         kept = false;
         at = PastBlanks(all, end + qsizetype(M::kEndRecord.size()), kept);

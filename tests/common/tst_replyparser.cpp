@@ -234,6 +234,37 @@ private Q_SLOTS:
         QTest::newRow("shape: marks at every place of a block") << shifted + "</xml>";
         QTest::newRow("not the shape: a broken character at every place")
             << shifted + "<Rec><A>||\xe2\x28\xa1</A></Rec></xml>";
+        // Records after the first read by its joints (the bytes between its values), and
+        // records that stray from them at one place, which are walked whole.
+        QTest::newRow("shape: later records stray from the first's joints")
+            << "<xml>" + rec + QByteArray("<Rec><A>||2</A><B>||y</B></Rec><Rec><A>||3|</A><B>||y</B></Rec>"
+                      "<Rec><A>||4>z</A><B>||y</B></Rec><Rec><A>||5||6</A><B>||y</B></Rec>"
+                      "<Rec><A>||&lt;7&amp;</A><B>||&#124;&</B></Rec><Rec><A>||8</A></Rec>"
+                      "<Rec><A>||9</A><B>||y</B><C>||z</C></Rec><Rec><A>||10</A><C>||y</C></Rec>"
+                      "<Rec><A>x||11</A><B>||y</B></Rec><Rec><A>||12</A ><B>||y</B></Rec>"
+                      "<Rec><A>||13</A><B>||y</B> </Rec><Rec><A>||14</A><B>||y</Rec>"
+                      "<Rec><A>||15</A><B</B></Rec><Rec><A>||</A><B>||</B></Rec></xml>");
+        QTest::newRow("shape: the first record's last value runs to its end")
+            << QByteArray("<xml><Rec><A>||1</A><B>||x</Rec><Rec><A>||2</A><B>||y</Rec>\r"
+                          "<Rec><A>||3</A><B>||z</B></Rec><Rec><A>||4</A><B>||w</Rec></xml>");
+        QTest::newRow("not the shape: a blank after a later value run to its end")
+            << QByteArray("<xml><Rec><A>||1</A><B>||x</Rec><Rec><A>||2</A><B>||y</Rec>\n"
+                          "<Rec><A>||3</A><B>||z</Rec></xml>");
+        QTest::newRow("shape: the first record has a value ended by a bracket")
+            << "<xml><Rec><A>||1>x</A><B>||2</B></Rec>" + rec + rec + "</xml>";
+        QTest::newRow("not the shape: a CR in a later record's value")
+            << "<xml>" + rec + rec + "<Rec><A>||a\rb</A><B>||x</B></Rec></xml>";
+        QTest::newRow("not the shape: a tag of the cleaning in a later value")
+            << "<xml>" + rec + "<Rec><A>||1<xml></A><B>||x</B></Rec>" + rec + "</xml>";
+        QTest::newRow("not the shape: a record's end in a later value")
+            << "<xml>" + rec + "<Rec><A>||1</Rec><B>||x</B></Rec>" + rec + "</xml>";
+        const QByteArray longName = "N" + QByteArray("\xc3\xa9").repeated(40);
+        const QByteArray longRec = "<Rec><" + longName + ">||\xe2\x82\xac" + QByteArray(70, 'v') + "</" + longName
+            + "><" + longName + "2>||x\xf0\x9f\x98\x80</" + longName + "2></Rec>";
+        QTest::newRow("shape: joints longer than a block") << "<xml>" + longRec.repeated(4) + "</xml>";
+        QTest::newRow("not the shape: a broken character in a value after long joints")
+            << "<xml>" + longRec.repeated(3) + "<Rec><" + longName + ">||\xc3</" + longName + "><"
+                + longName + "2>||x</" + longName + "2></Rec></xml>";
         // A character of three bytes across the first block's end, whole and cut short.
         for (int place = 60; place <= 64; ++place) {
             const QByteArray head = "<xml><Rec><A>||" + QByteArray(place - 15, 'a');
