@@ -1194,9 +1194,8 @@ bool ParseServiceShape(
         const qsizetype width = qsizetype(columns) + 1;
         QueryResult::Span* row = nullptr;
         if (columns >= 0) {
-            if (spans.size() + width > spans.capacity())
-                spans.reserve(2 * spans.capacity());
-            spans.resize(spans.size() + width);
+            if ((rows + 1) * width > spans.size())
+                spans.resize(2 * spans.size());
             row = spans.data() + qsizetype(rows) * width;
         }
         int k = 0;
@@ -1247,8 +1246,7 @@ bool ParseServiceShape(
             columns = k;
             firstRow.resize(size_t(k));
             const qsizetype estimate = (size - at) / (end + 6 - at) + 1;
-            spans.reserve((estimate + estimate / 8 + 2) * (columns + 1));
-            spans.resize(2 * (columns + 1));
+            spans.resize((estimate + estimate / 8 + 2) * (columns + 1));
             std::copy(firstRow.begin(), firstRow.end(), spans.data() + columns + 2);
             qsizetype from = start;
             for (const auto& [second, valueEnd] : firstValuesAt) {
@@ -1277,6 +1275,7 @@ bool ParseServiceShape(
     if (!marks.Whole())
         return false;
     const OnlineFields lastFields = SplitFields(last);
+    spans.resize((rows + 1) * (qsizetype(columns) + 1));
     QueryResult table = QueryResult::OfUtf8(rows, columns, std::move(reply), std::move(spans),
         QByteArray(decoded.data(), qsizetype(decoded.size())));
     Finish(std::move(table), lastFields, values, names, firstValues);
