@@ -4,6 +4,8 @@
 #include "ansi.h"
 #include "queryresult.h"
 
+#include <QFile>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -86,6 +88,23 @@ void BM_ParseReplyBytesReadAll(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * Bytes().size());
 }
 BENCHMARK(BM_ParseReplyBytesReadAll)->Unit(benchmark::kMillisecond);
+
+// A reply kept in a file ($TAVELLE_PARSER_REPLY, e.g. one the service sent), taken from
+// its bytes as the client takes a reply off the wire: copied into the buffer it then hands
+// over.
+void BM_ParseReplyFile(benchmark::State& state)
+{
+    QFile file(qEnvironmentVariable("TAVELLE_PARSER_REPLY"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("no reply file in TAVELLE_PARSER_REPLY");
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParseOnlineReplyUtf8(QByteArray(bytes.constData(), bytes.size())));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_ParseReplyFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

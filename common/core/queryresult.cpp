@@ -6,6 +6,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -667,7 +668,8 @@ namespace {
 constexpr qint32 kSetCell = -2; // a parsed table's cell set since: its text is in mSet
 }
 
-QueryResult QueryResult::OfUtf8(int rows, int columns, QByteArray utf8, QList<Span> spans)
+QueryResult QueryResult::OfUtf8(
+    int rows, int columns, QByteArray utf8, QList<Span> spans, QByteArray decoded)
 {
     QueryResult table;
     table.mRows = qMax(rows, 0);
@@ -675,6 +677,7 @@ QueryResult QueryResult::OfUtf8(int rows, int columns, QByteArray utf8, QList<Sp
     table.mOutcome = table.mRows > 0 ? QueryOutcome::Rows : QueryOutcome::NoRows;
     table.mCells.clear();
     table.mUtf8 = std::move(utf8);
+    table.mDecoded = std::move(decoded);
     table.mSpans = std::move(spans);
     table.mSpans.resize(qsizetype(table.mRows + 1) * (table.mColumns + 1));
     return table;
@@ -685,6 +688,12 @@ qsizetype QueryResult::Index(int row, int column) const
     if (row < 0 || row > mRows || column < 0 || column > mColumns)
         return -1;
     return qsizetype(row) * (mColumns + 1) + column;
+}
+
+const char* QueryResult::BytesOf(Span span) const
+{
+    return span.at < quint32(mUtf8.size()) ? mUtf8.constData() + span.at
+                                           : mDecoded.constData() + (span.at - quint32(mUtf8.size()));
 }
 
 QString QueryResult::Value(int row, int column) const
@@ -699,7 +708,7 @@ QString QueryResult::Value(int row, int column) const
         return mSet.value(i);
     if (span.size < 0)
         return {};
-    return TextOf(View<char>(mUtf8.constData() + span.at, size_t(span.size)));
+    return TextOf(View<char>(BytesOf(span), size_t(span.size)));
 }
 
 bool QueryResult::Utf8(int row, int column, QByteArrayView& utf8) const
@@ -712,7 +721,7 @@ bool QueryResult::Utf8(int row, int column, QByteArrayView& utf8) const
     if (span.size == kSetCell)
         return false;
     if (span.size > 0)
-        utf8 = QByteArrayView(mUtf8.constData() + span.at, span.size);
+        utf8 = QByteArrayView(BytesOf(span), span.size);
     return true;
 }
 
@@ -749,6 +758,39 @@ bool QueryResult::operator==(const QueryResult& other) const
 }
 
 namespace {
+// The length of the UTF-8 sequence whose lead (not ASCII) stands at p; 0 when it is broken,
+// cut short, overlong, a surrogate or past the last code point.
+int SequenceAt(const unsigned char* p, const unsigned char* end)
+{
+    const unsigned char lead = *p;
+    int more = 0;
+    char32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        more = 1;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        more = 2;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        more = 3;
+        code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (end - p <= more)
+        return 0;
+    for (int k = 1; k <= more; ++k) {
+        if ((p[k] & 0xC0) != 0x80)
+            return 0;
+        code = code << 6 | (p[k] & 0x3F);
+    }
+    // Overlong forms, surrogates and what lies past the last code point.
+    if ((more == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)))
+        || (more == 3 && (code < 0x10000 || code > 0x10FFFF)))
+        return 0;
+    return more + 1;
+}
+
 // See IsWholeUtf8; *crOrTab also learns whether a raw CR or TAB stands in the bytes, in the
 // same pass (when they are whole: a broken reply is decoded whole and cleaned as text).
 bool WholeUtf8(QByteArrayView bytes, bool* crOrTab)
@@ -780,38 +822,463 @@ bool WholeUtf8(QByteArrayView bytes, bool* crOrTab)
             ++p;
             continue;
         }
-        int more = 0;
-        char32_t code = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            more = 1;
-            code = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            more = 2;
-            code = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            more = 3;
-            code = lead & 0x07;
-        } else {
+        const int length = SequenceAt(p, end);
+        if (length == 0)
             return false;
-        }
-        if (end - p <= more)
-            return false;
-        for (int k = 1; k <= more; ++k) {
-            if ((p[k] & 0xC0) != 0x80)
-                return false;
-            code = code << 6 | (p[k] & 0x3F);
-        }
-        // Overlong forms, surrogates and what lies past the last code point.
-        if ((more == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)))
-            || (more == 3 && (code < 0x10000 || code > 0x10FFFF)))
-            return false;
-        p += more + 1;
+        p += length;
     }
 #if defined(__SSE2__)
     controls = controls || _mm_movemask_epi8(seen) != 0;
 #endif
     if (crOrTab)
         *crOrTab = controls;
+    return true;
+}
+
+// The service's own replies are "<xml>", records "<Rec>" fields "</Rec>", "</xml>" at the
+// very end, with nothing between them but blanks (space, CR, LF, TAB, mostly none), and no
+// tag of the cleaning and no CR or TAB inside a record. Such a reply's cleaning takes those
+// tags away and joins nothing into a new one: every tag it removes is followed by a "<" or
+// by blanks (or by nothing), and no tag holds a "<" or a blank past its first character. So
+// each record is the bytes between its "<Rec>" and its "</Rec>", and the walk below reads
+// them where they stand, with nothing moved: one pass over the reply, which also checks its
+// UTF-8. A reply of any other shape is left, untouched, to the cleaning.
+
+// The sequences that begin in the block at block (high: its bytes not ASCII), the bytes
+// before valid known to be whole sequences: where the last ends, -1 when one is not whole.
+// Apart from the walk, which then keeps its place in registers.
+[[gnu::noinline]] qsizetype CheckedUpTo(
+    const char* data, qsizetype size, qsizetype block, qsizetype valid, quint64 high)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    valid = std::max(valid, block);
+    for (; high != 0; high &= high - 1) {
+        const qsizetype at = block + __builtin_ctzll(high);
+        if (at < valid)
+            continue;
+        const int length = SequenceAt(bytes + at, bytes + size);
+        if (length == 0)
+            return -1;
+        valid = at + length;
+    }
+    return valid;
+}
+
+// A block's marks ("<", ">", "|", "&", CR, TAB) and its bytes not ASCII, a bit a byte.
+struct BlockBits {
+    quint64 marks = 0;
+    quint64 high = 0;
+};
+
+// The sixty-four bytes from p, or the n before the reply's end (n < 64). Out of the walk's
+// line, which then keeps its place in registers.
+[[gnu::noinline]] BlockBits BitsOf(const char* p, qsizetype n)
+{
+    char tail[64];
+    if (n < 64) {
+        std::memset(tail, 0, sizeof tail);
+        std::memcpy(tail, p, size_t(n));
+        p = tail;
+    }
+    BlockBits bits;
+#if defined(__SSE2__)
+    // "<" and ">" differ in one bit, and so do TAB and CR.
+    const __m128i angle = _mm_set1_epi8(0x02);
+    const __m128i gt = _mm_set1_epi8('>');
+    const __m128i control = _mm_set1_epi8(0x04);
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i bar = _mm_set1_epi8('|');
+    const __m128i amp = _mm_set1_epi8('&');
+    for (int i = 0; i < 4; ++i) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const __m128i found = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(x, angle), gt),
+                _mm_cmpeq_epi8(_mm_or_si128(x, control), cr)),
+            _mm_or_si128(_mm_cmpeq_epi8(x, bar), _mm_cmpeq_epi8(x, amp)));
+        bits.marks |= quint64(unsigned(_mm_movemask_epi8(found))) << (16 * i);
+        bits.high |= quint64(unsigned(_mm_movemask_epi8(x))) << (16 * i);
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+        const char c = p[i];
+        if (c == '<' || c == '>' || c == '|' || c == '&' || c == '\r' || c == '\t')
+            bits.marks |= quint64(1) << i;
+        if (static_cast<unsigned char>(c) >= 0x80)
+            bits.high |= quint64(1) << i;
+    }
+#endif
+    return bits;
+}
+
+// The reply's marks from the start on, a block of sixty-four bytes at a time; the blocks
+// read are checked as UTF-8 on the way.
+class ReplyMarks {
+public:
+    ReplyMarks(const char* data, qsizetype size) : mData(data), mSize(size)
+    {
+        if (size > 0)
+            Load(0);
+    }
+    // The next mark from where the walk stands, mSize when there is none.
+    [[gnu::always_inline]] qsizetype Next()
+    {
+        while (mMarks == 0) {
+            if (mBlock + kBlock >= mSize)
+                return mSize;
+            Load(mBlock + kBlock);
+        }
+        const qsizetype at = mBlock + __builtin_ctzll(mMarks);
+        mMarks &= mMarks - 1;
+        return at;
+    }
+    // The next "<" (a field's piece begins there, or a closing tag's), passing the other
+    // marks; -1 at the end or at a CR or TAB.
+    [[gnu::always_inline]] qsizetype NextTag()
+    {
+        for (;;) {
+            const qsizetype at = Next();
+            if (at >= mSize || mData[at] == '\r' || mData[at] == '\t')
+                return -1;
+            if (mData[at] == '<')
+                return at;
+        }
+    }
+    // Passes over every mark before at; the bytes passed whole are the walk's to check (a
+    // record's frame, ASCII; whole: bytes known to be whole sequences, a first record's).
+    [[gnu::always_inline]] void SkipTo(qsizetype at, bool whole = false)
+    {
+        if (at >= mBlock + kBlock) {
+            if (at >= mSize) {
+                mBlock = mSize;
+                mMarks = 0;
+                return;
+            }
+            if (whole && mValid >= 0)
+                mValid = std::max(mValid, at);
+            Load(at & ~qsizetype(kBlock - 1));
+        }
+        mMarks &= ~quint64(0) << (at - mBlock);
+    }
+    // Back to at, behind where the walk stands: its marks are found again.
+    void Rewind(qsizetype at)
+    {
+        Load(at & ~qsizetype(kBlock - 1));
+        mMarks &= ~quint64(0) << (at - mBlock);
+    }
+    // False once a block read was not UTF-8 throughout.
+    bool Whole() const { return mValid >= 0; }
+
+private:
+    static constexpr qsizetype kBlock = 64;
+
+    [[gnu::always_inline]] void Load(qsizetype block)
+    {
+        mBlock = block;
+        const BlockBits bits = BitsOf(mData + block, std::min(kBlock, mSize - block));
+        mMarks = bits.marks;
+        if (bits.high != 0 && mValid >= 0)
+            mValid = CheckedUpTo(mData, mSize, block, mValid, bits.high);
+    }
+
+    const char* mData;
+    qsizetype mSize;
+    qsizetype mBlock = 0;
+    quint64 mMarks = 0;
+    qsizetype mValid = 0; // the bytes before it are whole sequences; -1 once one is not
+};
+
+enum class ReplyTag {
+    None, // a field's or a closing tag's "<"
+    EndRecord, // the record's "</Rec>"
+    Other, // a tag that no record of the service's shape holds
+};
+
+// What the "<" at at begins, inside a record. One too near the end for "</Rec></xml>" to
+// follow is not of the shape either.
+[[gnu::always_inline]] inline ReplyTag TagAt(const char* data, qsizetype size, qsizetype at)
+{
+    if (size - at < 12)
+        return ReplyTag::Other;
+    const char* p = data + at + 1;
+    if (p[0] == '/') {
+        if (std::memcmp(p + 1, "Rec>", 4) == 0)
+            return ReplyTag::EndRecord;
+        if (std::memcmp(p + 1, "xml>", 4) == 0)
+            return ReplyTag::Other;
+    } else if ((p[0] == 'R' && std::memcmp(p + 1, "ec>", 3) == 0)
+        || (p[0] == 'x' && std::memcmp(p + 1, "ml>", 3) == 0)) {
+        return ReplyTag::Other;
+    }
+    return ReplyTag::None;
+}
+
+// Past the blanks from at; kept learns whether one stays after the cleaning (not CR or TAB).
+qsizetype PastBlanks(View<char> text, qsizetype at, bool& kept)
+{
+    for (; at < qsizetype(text.size()); ++at) {
+        const char c = text[size_t(at)];
+        if (c == ' ' || c == '\n')
+            kept = true;
+        else if (c != '\r' && c != '\t')
+            break;
+    }
+    return at;
+}
+
+// One record's fields from its first byte on, as ForEachField and ReadFieldAt read the
+// record alone: cell(second, end, escapes) for each, second -1 for a field without a second
+// value. The "</Rec>" that ends the record, -1 when the reply is not of the shape. open: the
+// record ends inside a field's piece, which the blanks after it would then join.
+template <typename Cell>
+qsizetype WalkRecord(ReplyMarks& marks, const char* data, qsizetype size, Cell cell, bool& open)
+{
+    open = false;
+    qsizetype tag = marks.NextTag();
+    for (;;) {
+        if (tag < 0)
+            return -1;
+        ReplyTag kind = TagAt(data, size, tag);
+        if (kind != ReplyTag::None)
+            return kind == ReplyTag::EndRecord ? tag : -1;
+        // The field's name, up to its ">"; a "<" first ends a field of a name alone.
+        qsizetype at;
+        for (;;) {
+            at = marks.Next();
+            if (at >= size || data[at] == '\r' || data[at] == '\t')
+                return -1;
+            if (data[at] == '>' || data[at] == '<')
+                break;
+        }
+        if (data[at] == '<') {
+            cell(-1, -1, false);
+            open = true;
+            tag = at;
+        } else {
+            // Its text: the first value up to "||", the second up to the next "||", the text
+            // ending at the piece's next ">" or at the "<" that ends the piece.
+            qsizetype sep = -1;
+            qsizetype secondEnd = -1;
+            bool amp = false;
+            for (;;) {
+                at = marks.Next();
+                if (at >= size)
+                    return -1;
+                const char c = data[at];
+                if (c == '&') {
+                    amp = amp || (sep >= 0 && secondEnd < 0);
+                } else if (c == '|') {
+                    if (secondEnd < 0 && at + 1 < size && data[at + 1] == '|') {
+                        (sep < 0 ? sep : secondEnd) = at;
+                        marks.SkipTo(at + 2);
+                    }
+                } else if (c == '<' || c == '>') {
+                    break;
+                } else {
+                    return -1; // CR or TAB
+                }
+            }
+            if (sep >= 0)
+                cell(sep + 2, secondEnd < 0 ? at : secondEnd, amp);
+            else
+                cell(-1, -1, false);
+            open = data[at] == '<';
+            tag = open ? at : marks.NextTag();
+            if (tag < 0)
+                return -1;
+        }
+        kind = TagAt(data, size, tag);
+        if (kind != ReplyTag::None)
+            return kind == ReplyTag::EndRecord ? tag : -1;
+        // A closing tag's piece, up to the next "<".
+        open = false;
+        tag = marks.NextTag();
+    }
+}
+
+// Whether the bytes from at are those of joint.
+[[gnu::always_inline]] inline bool SameBytesAt(
+    const char* data, qsizetype size, qsizetype at, View<char> joint)
+{
+    const qsizetype n = qsizetype(joint.size());
+    if (size - at < n)
+        return false;
+    const char* p = data + at;
+#if defined(__SSE2__)
+    if (n >= 16) {
+        const auto same = [&](qsizetype i) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(joint.data() + i));
+            return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xFFFF;
+        };
+        for (qsizetype i = 0; i + 16 < n; i += 16)
+            if (!same(i))
+                return false;
+        return same(n - 16);
+    }
+#endif
+    return std::memcmp(p, joint.data(), size_t(n)) == 0;
+}
+
+// A record after the first read by the first one's joints: the bytes from the record's start
+// to its first value, from each value's end to the next value, and from the last value's end
+// to the "</Rec>". A record whose bytes there are the first record's is walked over them as
+// the first was, by ForEachField's rules: the walk's way through bytes depends on them alone
+// (a tag's "<" is told by the bytes up to its ">", and a joint ends in "||", which no tag
+// holds). So only each value is looked at: its end is its first "<", with "&" before it (an
+// escape) and no other mark. The "</Rec>" that ends the record, -1 where the record strays
+// from the joints (cell may have been called for some fields): it is then walked whole.
+template <typename Cell>
+qsizetype FollowJoints(ReplyMarks& marks, const char* data, qsizetype size, qsizetype start,
+    const std::vector<View<char>>& joints, Cell cell)
+{
+    qsizetype at = start;
+    for (size_t k = 0; k + 1 < joints.size(); ++k) {
+        if (!SameBytesAt(data, size, at, joints[k]))
+            return -1;
+        const qsizetype value = at + qsizetype(joints[k].size());
+        marks.SkipTo(value, true);
+        bool amp = false;
+        for (;;) {
+            at = marks.Next();
+            if (at >= size)
+                return -1;
+            if (data[at] == '<')
+                break;
+            if (data[at] != '&')
+                return -1;
+            amp = true;
+        }
+        cell(value, at, amp);
+    }
+    if (!SameBytesAt(data, size, at, joints.back()))
+        return -1;
+    return at + qsizetype(joints.back().size() - Marks<char>::kEndRecord.size());
+}
+
+// The table, names and first values of a reply of the service's shape, valid UTF-8; false,
+// with the reply and the rest untouched, for any other, which the cleaning then reads.
+bool ParseServiceShape(
+    QByteArray& reply, QueryResult& values, QStringList& names, QStringList& firstValues)
+{
+    const qsizetype size = reply.size();
+    if (size >= (qsizetype(1) << 31))
+        return false;
+    const char* const data = reply.constData();
+    const View<char> all(data, size_t(size));
+    using M = Marks<char>;
+    // The reply's first byte order mark is not text (see ParseOnlineReplyUtf8).
+    qsizetype at = all.substr(0, kBom.size()) == kBom ? qsizetype(kBom.size()) : 0;
+    if (all.substr(size_t(at), M::kXml.size()) != M::kXml)
+        return false;
+    bool kept = false;
+    at = PastBlanks(all, at + qsizetype(M::kXml.size()), kept);
+    if (all.substr(size_t(at), M::kRecord.size()) != M::kRecord)
+        return false; // no records: the cleaning's, as quick
+    ReplyMarks marks(data, size);
+    QList<QueryResult::Span> spans;
+    std::vector<QueryResult::Span> firstRow; // until the columns are known
+    std::string decoded; // the escaped values' own bytes, their places after the reply's
+    std::string out;
+    int columns = -1;
+    int rows = 0;
+    View<char> last;
+    // The first record's values (second, end) and its joints (FollowJoints), none when a
+    // field of it has no second value or one not ended by a "<".
+    std::vector<std::pair<qsizetype, qsizetype>> firstValuesAt;
+    std::vector<View<char>> joints;
+    bool jointsOpen = false;
+    for (;;) {
+        const qsizetype start = at + qsizetype(M::kRecord.size());
+        marks.SkipTo(start);
+        ++rows;
+        const qsizetype width = qsizetype(columns) + 1;
+        QueryResult::Span* row = nullptr;
+        if (columns >= 0) {
+            if ((rows + 1) * width > spans.size())
+                spans.resize(2 * spans.size());
+            row = spans.data() + qsizetype(rows) * width;
+        }
+        int k = 0;
+        const auto cell = [&](qsizetype second, qsizetype end, bool escapes) {
+            ++k;
+            if (second < 0 || (columns >= 0 && k > columns))
+                return; // no value, or beyond the first record's count: no column
+            const View<char> value(data + second, size_t(end - second));
+            QueryResult::Span span { quint32(second), qint32(value.size()) };
+            if (escapes && Unescaped(value, true, out)) {
+                span = { quint32(size + qsizetype(decoded.size())), qint32(out.size()) };
+                decoded += out;
+            }
+            if (columns >= 0) {
+                row[k] = span;
+            } else {
+                firstRow.resize(size_t(k));
+                firstRow[size_t(k - 1)] = span;
+            }
+        };
+        bool open = false;
+        qsizetype end = -1;
+        if (!joints.empty()) {
+            const size_t decodedBefore = decoded.size();
+            end = FollowJoints(marks, data, size, start, joints, [&](qsizetype second,
+                qsizetype valueEnd, bool escapes) { cell(second, valueEnd, escapes); });
+            open = jointsOpen;
+            if (end < 0) {
+                k = 0;
+                std::fill(row + 1, row + width, QueryResult::Span());
+                decoded.resize(decodedBefore);
+                marks.Rewind(start);
+            }
+        }
+        if (end < 0) {
+            const auto first = [&](qsizetype second, qsizetype valueEnd, bool escapes) {
+                if (columns < 0)
+                    firstValuesAt.emplace_back(second, valueEnd);
+                cell(second, valueEnd, escapes);
+            };
+            end = WalkRecord(marks, data, size, first, open);
+        }
+        if (end < 0)
+            return false;
+        last = all.substr(size_t(start), size_t(end - start));
+        if (columns < 0) {
+            // The rows' room for as many records as the first one's length gives, and some.
+            columns = k;
+            firstRow.resize(size_t(k));
+            const qsizetype estimate = (size - at) / (end + 6 - at) + 1;
+            spans.resize((estimate + estimate / 8 + 2) * (columns + 1));
+            std::copy(firstRow.begin(), firstRow.end(), spans.data() + columns + 2);
+            qsizetype from = start;
+            for (const auto& [second, valueEnd] : firstValuesAt) {
+                if (second < 0 || data[valueEnd] != '<') {
+                    joints.clear();
+                    break;
+                }
+                joints.push_back(all.substr(size_t(from), size_t(second - from)));
+                from = valueEnd;
+            }
+            if (!joints.empty()) {
+                joints.push_back(all.substr(size_t(from), size_t(end + qsizetype(M::kEndRecord.size()) - from)));
+                jointsOpen = open;
+            }
+        }
+        kept = false;
+        at = PastBlanks(all, end + qsizetype(M::kEndRecord.size()), kept);
+        if (kept && open)
+            return false; // the blanks would join the record's last value
+        if (all.substr(size_t(at), M::kRecord.size()) == M::kRecord)
+            continue;
+        if (all.substr(size_t(at)) == M::kEndXml)
+            break;
+        return false;
+    }
+    if (!marks.Whole())
+        return false;
+    const OnlineFields lastFields = SplitFields(last);
+    spans.resize((rows + 1) * (qsizetype(columns) + 1));
+    QueryResult table = QueryResult::OfUtf8(rows, columns, std::move(reply), std::move(spans),
+        QByteArray(decoded.data(), qsizetype(decoded.size())));
+    Finish(std::move(table), lastFields, values, names, firstValues);
     return true;
 }
 } // namespace
@@ -868,6 +1335,8 @@ QueryResult ParseOnlineReply(QString reply)
 void ParseOnlineReplyUtf8(
     QByteArray reply, QueryResult& values, QStringList& names, QStringList& firstValues)
 {
+    if (ParseServiceShape(reply, values, names, firstValues))
+        return;
     bool rawCrOrTab = true;
     if (!WholeUtf8(reply, &rawCrOrTab)) {
         // What the decoder makes of a broken sequence depends on the bytes around it, which

@@ -76,16 +76,18 @@ public:
     bool operator==(const QueryResult& other) const;
 
     // A table of parsed cells, each a place in the reply's bytes (its own bytes after them
-    // when it held escapes); size -1 is a null cell, -2 one set since. Filled by the reply's
-    // parser only.
+    // when it held escapes: in utf8 past the reply, or in decoded, whose places count on from
+    // utf8's end); size -1 is a null cell, -2 one set since. Filled by the reply's parser only.
     struct Span {
         quint32 at = 0;
         qint32 size = -1;
     };
-    static QueryResult OfUtf8(int rows, int columns, QByteArray utf8, QList<Span> spans);
+    static QueryResult OfUtf8(
+        int rows, int columns, QByteArray utf8, QList<Span> spans, QByteArray decoded = {});
 
 private:
     qsizetype Index(int row, int column) const;
+    const char* BytesOf(Span span) const;
 
     int mRows = 0;
     int mColumns = 0;
@@ -98,6 +100,7 @@ private:
     // without as many texts made and freed.
     QList<QString> mCells = QList<QString>(1);
     QByteArray mUtf8;
+    QByteArray mDecoded;
     QList<Span> mSpans;
     QHash<qsizetype, QString> mSet;
 };

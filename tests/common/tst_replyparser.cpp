@@ -151,6 +151,126 @@ private Q_SLOTS:
             << QByteArray("<Rec><A>||\xc3\xa9</A><B>||" + QByteArray(40, 'b') + "\r</B></Rec>");
         QTest::newRow("NUL in a value") << QByteArray("<Rec><A>||a\0b</A></Rec>", 23);
         QTest::newRow("long records") << "<xml><Rec>" + tags + "</Rec>\r\n<Rec>" + tags + "</Rec></xml>";
+
+        // The service's own shape, read where it stands, and replies that look like it but
+        // are not at one place, which the cleaning reads.
+        const QByteArray rec = "<Rec><A>||1</A><B>||x</B></Rec>";
+        QTest::newRow("shape: plain") << "<xml>" + rec + rec + "<Rec><A>||2</A><B>||</B></Rec></xml>";
+        QTest::newRow("shape: one record") << "<xml>" + rec + "</xml>";
+        QTest::newRow("not the shape: no records") << QByteArray("<xml></xml>");
+        QTest::newRow("shape: byte order mark") << "\xef\xbb\xbf<xml>" + rec + rec + "</xml>";
+        QTest::newRow("not the shape: two byte order marks") << "\xef\xbb\xbf\xef\xbb\xbf<xml>" + rec + "</xml>";
+        QTest::newRow("shape: escapes") << QByteArray(
+            "<xml><Rec><A>||&lt;b&gt; &amp; &#124;</A><B>x&lt;||&#9;</B><C>||a||&lt;</C></Rec>"
+            "<Rec><A>||&#13;</A><B>||&</B><C>||&lt</C></Rec></xml>");
+        QTest::newRow("shape: no-rows stand-in") << QByteArray("<xml><Rec><LIMIT>||</LIMIT></Rec></xml>");
+        QTest::newRow("shape: a record without fields first")
+            << "<xml><Rec></Rec>" + rec + "</xml>";
+        QTest::newRow("shape: shorter and longer records")
+            << "<xml>" + rec + "<Rec><A>||2</A></Rec><Rec><A>||3</A><B>||y</B><C>||z</C></Rec></xml>";
+        QTest::newRow("shape: fields without values or brackets") << QByteArray(
+            "<xml><Rec><A>1</A><B</B><C>||c||d||e</C><>||f</><G>||g|</G><H>|</Rec></xml>");
+        QTest::newRow("shape: a bar last before the record's end") << QByteArray(
+            "<xml><Rec><A>||x|</Rec><Rec><A>||y||</Rec></xml>");
+        QTest::newRow("shape: blanks between records and around them")
+            << "<xml>\r\n " + rec + "\r\n" + rec + " \t\n</xml>";
+        QTest::newRow("shape: CR and TAB after a value cut short")
+            << QByteArray("<xml><Rec><A>||1</Rec>\r\t<Rec><A</Rec>\t<Rec><A>||2</A></Rec></xml>");
+        QTest::newRow("not the shape: a blank after a value cut short")
+            << QByteArray("<xml><Rec><A>||1</A><B>||2</Rec> <Rec><A>||3</A></Rec></xml>");
+        QTest::newRow("not the shape: a line feed after a name cut short")
+            << QByteArray("<xml><Rec><A>||1</A><B</Rec>\n<Rec><A>||3</A></Rec>\n</xml>");
+        QTest::newRow("not the shape: a blank after the last value cut short")
+            << QByteArray("<xml><Rec><A>||1</A><B>||2</Rec> </xml>");
+        QTest::newRow("not the shape: text between records") << "<xml>" + rec + "x" + rec + "</xml>";
+        QTest::newRow("not the shape: text after the last record") << "<xml>" + rec + "tail</xml>";
+        QTest::newRow("not the shape: text before the first") << "<xml>head" + rec + "</xml>";
+        QTest::newRow("not the shape: text before the xml") << " <xml>" + rec + "</xml>";
+        QTest::newRow("not the shape: blanks after the end") << "<xml>" + rec + "</xml>\r\n";
+        QTest::newRow("not the shape: no end") << "<xml>" + rec + rec;
+        QTest::newRow("not the shape: no start") << rec + rec + "</xml>";
+        QTest::newRow("not the shape: a record never ended") << "<xml>" + rec + "<Rec><A>||1</A></xml>";
+        QTest::newRow("not the shape: xml end twice") << "<xml>" + rec + "</xml></xml>";
+        QTest::newRow("not the shape: xml end inside a record")
+            << "<xml><Rec><A>||1</xml></A></Rec>" + rec + "</xml>";
+        QTest::newRow("not the shape: xml start inside a record")
+            << "<xml><Rec><A>||1<xml></A></Rec>" + rec + "</xml>";
+        QTest::newRow("not the shape: xml start between records") << "<xml>" + rec + "<xml>" + rec + "</xml>";
+        QTest::newRow("not the shape: record start inside a record")
+            << QByteArray("<xml><Rec><A>||1<Rec><B>||2</B></Rec></xml>");
+        QTest::newRow("not the shape: record start in a closing tag")
+            << QByteArray("<xml><Rec><A>||1</A<Rec>><B>||2</B></Rec></xml>");
+        QTest::newRow("not the shape: a removal joins a record's end")
+            << "<xml><Rec><A>||1</A></Re</xml>c>" + rec + "</xml>";
+        QTest::newRow("not the shape: a removal joins an xml start")
+            << "<xml><Rec><A>||1</A><x</Rec>ml>" + rec + "</xml>";
+        QTest::newRow("not the shape: a removal joins a record's start")
+            << "<xml>" + rec + "<Re</Rec>c><A>||2</A></Rec></xml>";
+        QTest::newRow("not the shape: a record's end cut by a CR")
+            << "<xml><Rec><A>||1</A></Re\rc>" + rec + "</xml>";
+        QTest::newRow("not the shape: a record's start cut by a TAB")
+            << "<xml>" + rec + "<Re\tc><A>||2</A></Rec></xml>";
+        QTest::newRow("not the shape: CR and TAB in values")
+            << "<xml><Rec><A>||a\tb</A><B>||c\r\nd</B></Rec>" + rec + "</xml>";
+        QTest::newRow("not the shape: a TAB in a name") << QByteArray("<xml><Rec><A\t>||1</A></Rec></xml>");
+        QTest::newRow("not the shape: a CR in a closing tag") << QByteArray("<xml><Rec><A>||1</\rA></Rec></xml>");
+        QTest::newRow("not the shape: a tag too near the end") << QByteArray("<xml><Rec><A>||1</xml>");
+        QTest::newRow("not the shape: broken UTF-8 in a value") << "<xml><Rec><A>||\xc3</A></Rec>" + rec + "</xml>";
+        QTest::newRow("not the shape: broken UTF-8 between records")
+            << "<xml>" + rec + "\xa9" + rec + "</xml>";
+        QTest::newRow("not the shape: a surrogate far in")
+            << "<xml>" + rec.repeated(5) + "<Rec><A>||\xed\xa0\x80</A></Rec></xml>";
+        QTest::newRow("not the shape: cut in a character at the end")
+            << "<xml>" + rec.repeated(5) + "<Rec><A>||\xe2\x82</A></Rec></xml>";
+        QTest::newRow("not the shape: the row limit's stand-in cut short")
+            << QByteArray("<xml><Rec><LIMIT>EXCEEDED||EXCEEDED</LIMIT></Rec>");
+        // Every mark, and a character of two, three and four bytes, at every place of the
+        // walk's blocks of sixty-four bytes and across their edges.
+        QByteArray shifted = "<xml>";
+        for (int pad = 0; pad < 70; ++pad)
+            shifted += "<Rec><N" + QByteArray(pad, 'n') + ">" + QByteArray(pad % 7, 'f') + "||\xc3\xa9"
+                + QByteArray(pad % 5, 'v') + "\xe2\x82\xac&lt;\xf0\x9f\x98\x80|x||y</N" + QByteArray(pad, 'n')
+                + "><M>||" + QByteArray(pad % 3, '|') + "</M></Rec>" + QByteArray(pad % 4, ' ');
+        QTest::newRow("shape: marks at every place of a block") << shifted + "</xml>";
+        QTest::newRow("not the shape: a broken character at every place")
+            << shifted + "<Rec><A>||\xe2\x28\xa1</A></Rec></xml>";
+        // Records after the first read by its joints (the bytes between its values), and
+        // records that stray from them at one place, which are walked whole.
+        QTest::newRow("shape: later records stray from the first's joints")
+            << "<xml>" + rec + QByteArray("<Rec><A>||2</A><B>||y</B></Rec><Rec><A>||3|</A><B>||y</B></Rec>"
+                      "<Rec><A>||4>z</A><B>||y</B></Rec><Rec><A>||5||6</A><B>||y</B></Rec>"
+                      "<Rec><A>||&lt;7&amp;</A><B>||&#124;&</B></Rec><Rec><A>||8</A></Rec>"
+                      "<Rec><A>||9</A><B>||y</B><C>||z</C></Rec><Rec><A>||10</A><C>||y</C></Rec>"
+                      "<Rec><A>x||11</A><B>||y</B></Rec><Rec><A>||12</A ><B>||y</B></Rec>"
+                      "<Rec><A>||13</A><B>||y</B> </Rec><Rec><A>||14</A><B>||y</Rec>"
+                      "<Rec><A>||15</A><B</B></Rec><Rec><A>||</A><B>||</B></Rec></xml>");
+        QTest::newRow("shape: the first record's last value runs to its end")
+            << QByteArray("<xml><Rec><A>||1</A><B>||x</Rec><Rec><A>||2</A><B>||y</Rec>\r"
+                          "<Rec><A>||3</A><B>||z</B></Rec><Rec><A>||4</A><B>||w</Rec></xml>");
+        QTest::newRow("not the shape: a blank after a later value run to its end")
+            << QByteArray("<xml><Rec><A>||1</A><B>||x</Rec><Rec><A>||2</A><B>||y</Rec>\n"
+                          "<Rec><A>||3</A><B>||z</Rec></xml>");
+        QTest::newRow("shape: the first record has a value ended by a bracket")
+            << "<xml><Rec><A>||1>x</A><B>||2</B></Rec>" + rec + rec + "</xml>";
+        QTest::newRow("not the shape: a CR in a later record's value")
+            << "<xml>" + rec + rec + "<Rec><A>||a\rb</A><B>||x</B></Rec></xml>";
+        QTest::newRow("not the shape: a tag of the cleaning in a later value")
+            << "<xml>" + rec + "<Rec><A>||1<xml></A><B>||x</B></Rec>" + rec + "</xml>";
+        QTest::newRow("not the shape: a record's end in a later value")
+            << "<xml>" + rec + "<Rec><A>||1</Rec><B>||x</B></Rec>" + rec + "</xml>";
+        const QByteArray longName = "N" + QByteArray("\xc3\xa9").repeated(40);
+        const QByteArray longRec = "<Rec><" + longName + ">||\xe2\x82\xac" + QByteArray(70, 'v') + "</" + longName
+            + "><" + longName + "2>||x\xf0\x9f\x98\x80</" + longName + "2></Rec>";
+        QTest::newRow("shape: joints longer than a block") << "<xml>" + longRec.repeated(4) + "</xml>";
+        QTest::newRow("not the shape: a broken character in a value after long joints")
+            << "<xml>" + longRec.repeated(3) + "<Rec><" + longName + ">||\xc3</" + longName + "><"
+                + longName + "2>||x</" + longName + "2></Rec></xml>";
+        // A character of three bytes across the first block's end, whole and cut short.
+        for (int place = 60; place <= 64; ++place) {
+            const QByteArray head = "<xml><Rec><A>||" + QByteArray(place - 15, 'a');
+            QTest::addRow("shape: a character at %d", place) << head + "\xe2\x82\xac</A></Rec></xml>";
+            QTest::addRow("not the shape: a character cut at %d", place) << head + "\xe2\x82</A></Rec></xml>";
+        }
     }
     void bytesParseAsTheirText()
     {
