@@ -21,6 +21,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -419,9 +420,12 @@ void AppendColumnValue(Out& out, sqlite3_stmt* stmt, int i, bool isDate, bool br
 }
 
 // The same from the column's value, read with one call of the statement: each sqlite3_column_*
-// call takes the connection's mutex and checks for a failed allocation after, and a text value
-// took three (type, text, bytes). The value is the statement's own, read on the thread that
-// holds the connection's lease and before the next step, as the engine's own calls read it.
+// call enters the connection's mutex and checks for a failed allocation after, and a text
+// value took three (type, text, bytes). SQLite calls such a value unprotected: read without
+// the connection's mutex held, which is safe only where no other thread uses the connection.
+// Request connections are opened without a mutex (SQLITE_OPEN_NOMUTEX), one thread at a time
+// (the lease), so the column calls held none either. Read before the next step, as those. A
+// text or blob that could not be made (out of memory) throws, as the workers answer it.
 template <class Out> void AppendValue(Out& out, sqlite3_value* value, bool isDate)
 {
     switch (sqlite3_value_type(value)) {
@@ -444,12 +448,16 @@ template <class Out> void AppendValue(Out& out, sqlite3_value* value, bool isDat
         return;
     case SQLITE_BLOB: {
         const auto* bytes = static_cast<const char*>(sqlite3_value_blob(value));
+        if (!bytes && sqlite3_value_bytes(value) > 0)
+            throw std::bad_alloc();
         AppendReplyBytes(out,
             std::string_view(bytes, static_cast<std::size_t>(sqlite3_value_bytes(value))), true);
         return;
     }
     default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        if (!text)
+            throw std::bad_alloc(); // a text value always has its text, if only ""
         AppendReplyText(out,
             std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(value))), true);
     }
