@@ -840,14 +840,14 @@ private:
             std::lock_guard lock(m_streamMutex);
             next.swap(m_ready);
             finalCame = m_finalCame;
+            if (m_streamGone.load(std::memory_order_relaxed)) {
+                m_buffers.clear();
+                next.clear();
+            }
             if (m_buffers.empty() && next.empty() && !finalCame) {
                 m_ioWrites = false; // the worker writes its next blocks itself
                 return;
             }
-        }
-        if (m_streamGone.load(std::memory_order_relaxed)) {
-            m_buffers.clear();
-            next.clear();
         }
         if (!next.empty()) {
             AddChunk(m_buffers, next);

@@ -156,6 +156,27 @@ private Q_SLOTS:
         QCOMPARE(m_service.request(m_id, "SIN", "SELECT Count(*) FROM AirlineMaster"),
             QByteArray("8192"));
     }
+
+    // A client that goes away after the first chunks: the service stops writing to it and
+    // answers the next clients.
+    void clientGoneMidway()
+    {
+        const QByteArray target = DataServiceFixture::statementTarget(
+            m_id, "SEL", "SELECT A.Airline, B.Airline AS Again FROM AirlineMaster A, AirlineMaster B");
+        for (int round = 0; round < 3; ++round) {
+            QTcpSocket socket;
+            socket.connectToHost(QStringLiteral("127.0.0.1"), m_service.port());
+            QVERIFY(socket.waitForConnected(5000));
+            socket.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+            QByteArray data;
+            while (data.size() < 300 * 1024 && socket.waitForReadyRead(10000))
+                data += socket.readAll();
+            QVERIFY(HeadOf(data).contains("transfer-encoding: chunked"));
+            socket.abort();
+        }
+        QCOMPARE(m_service.request(m_id, "SIN", "SELECT Count(*) FROM AirlineMaster"),
+            QByteArray("8192"));
+    }
 };
 
 TAVELLE_TEST_MAIN(TestServiceReplyStream)
