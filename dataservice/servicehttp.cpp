@@ -901,9 +901,6 @@ private:
             m_final = ServiceReply();
             m_finalCame = false;
             keepAlive = m_streamKeepAlive;
-        }
-        {
-            std::lock_guard lock(m_streamMutex);
             m_ioWrites = false;
         }
         m_streamed = false;

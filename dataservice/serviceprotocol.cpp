@@ -380,6 +380,26 @@ template <class Out> void AppendDate(Out& out, double serial)
     out.append(text, jet::RenderDateInto(serial, text));
 }
 
+// A number as the reply carries it: a date column's as its date.
+template <class Out> void AppendWhole(Out& out, sqlite3_int64 value, bool isDate)
+{
+    if (isDate) {
+        AppendDate(out, static_cast<double>(value));
+        return;
+    }
+    char buffer[24];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, static_cast<std::size_t>(r.ptr - buffer));
+}
+
+template <class Out> void AppendReal(Out& out, double value, bool isDate)
+{
+    if (isDate)
+        AppendDate(out, value);
+    else
+        AppendNumberTo(out, value);
+}
+
 template <class Out>
 void AppendColumnValue(Out& out, sqlite3_stmt* stmt, int i, bool isDate, bool brackets)
 {
@@ -387,20 +407,10 @@ void AppendColumnValue(Out& out, sqlite3_stmt* stmt, int i, bool isDate, bool br
     case SQLITE_NULL:
         return;
     case SQLITE_INTEGER:
-        if (isDate) {
-            AppendDate(out, static_cast<double>(sqlite3_column_int64(stmt, i)));
-        } else {
-            char buffer[24];
-            const auto r
-                = std::to_chars(buffer, buffer + sizeof buffer, sqlite3_column_int64(stmt, i));
-            out.append(buffer, static_cast<std::size_t>(r.ptr - buffer));
-        }
+        AppendWhole(out, sqlite3_column_int64(stmt, i), isDate);
         return;
     case SQLITE_FLOAT:
-        if (isDate)
-            AppendDate(out, sqlite3_column_double(stmt, i));
-        else
-            AppendNumberTo(out, sqlite3_column_double(stmt, i));
+        AppendReal(out, sqlite3_column_double(stmt, i), isDate);
         return;
     case SQLITE_BLOB: {
         const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, i));
@@ -432,19 +442,10 @@ template <class Out> void AppendValue(Out& out, sqlite3_value* value, bool isDat
     case SQLITE_NULL:
         return;
     case SQLITE_INTEGER:
-        if (isDate) {
-            AppendDate(out, static_cast<double>(sqlite3_value_int64(value)));
-        } else {
-            char buffer[24];
-            const auto r = std::to_chars(buffer, buffer + sizeof buffer, sqlite3_value_int64(value));
-            out.append(buffer, static_cast<std::size_t>(r.ptr - buffer));
-        }
+        AppendWhole(out, sqlite3_value_int64(value), isDate);
         return;
     case SQLITE_FLOAT:
-        if (isDate)
-            AppendDate(out, sqlite3_value_double(value));
-        else
-            AppendNumberTo(out, sqlite3_value_double(value));
+        AppendReal(out, sqlite3_value_double(value), isDate);
         return;
     case SQLITE_BLOB: {
         const auto* bytes = static_cast<const char*>(sqlite3_value_blob(value));
