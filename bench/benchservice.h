@@ -151,9 +151,12 @@ public:
             filled += m_connection.receive(head + filled, sizeof head - filled);
             seen = std::string_view(head, filled);
         }
+        const std::string_view early = seen.substr(headEnd + 4);
+        // A long read's reply comes in chunks, sent while it is made.
+        if (seen.substr(0, headEnd).find("Transfer-Encoding: chunked") != std::string_view::npos)
+            return chunked(early);
         const std::size_t lengthAt = seen.find("Content-Length: ");
         const std::size_t length = std::stoul(std::string(seen.substr(lengthAt + 16, 20)));
-        const std::string_view early = seen.substr(headEnd + 4);
         // Grown only, so a large reply's room is made once and not written twice.
         if (m_body.size() < length)
             m_body.resize(length);
@@ -165,6 +168,38 @@ public:
     }
 
 private:
+    // The chunks' data read straight into the body, each size line read apart.
+    std::string_view chunked(std::string_view early)
+    {
+        std::size_t got = 0;
+        const auto more = [&](std::size_t room) {
+            if (m_body.size() < got + room)
+                m_body.resize(std::max(2 * m_body.size(), got + room));
+        };
+        std::string pending(early);
+        for (;;) {
+            std::size_t line;
+            while ((line = pending.find("\r\n")) == std::string::npos) {
+                char part[256];
+                pending.append(part, m_connection.receive(part, sizeof part));
+            }
+            const std::size_t size = std::stoul(pending.substr(0, line), nullptr, 16);
+            pending.erase(0, line + 2);
+            // The chunk's data and its ending CRLF (the last chunk: the empty line).
+            std::size_t need = size + 2;
+            const std::size_t here = std::min(need, pending.size());
+            more(need);
+            std::copy(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(here),
+                m_body.begin() + static_cast<std::ptrdiff_t>(got));
+            pending.erase(0, here);
+            for (std::size_t n = here; n < need;)
+                n += m_connection.receive(m_body.data() + got + n, need - n);
+            if (size == 0)
+                return std::string_view(m_body.data(), got);
+            got += size;
+        }
+    }
+
     Connection m_connection;
     std::string m_body;
 };

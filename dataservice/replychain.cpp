@@ -10,6 +10,8 @@ ReplyChain& ReplyChain::operator=(ReplyChain&& other) noexcept
     m_blocks = std::move(other.m_blocks);
     m_cur = other.m_cur;
     m_end = other.m_end;
+    m_taken = other.m_taken;
+    other.m_taken = 0;
     other.m_text.clear();
     other.m_blocks.clear();
     other.m_cur = other.m_end = nullptr;
@@ -39,7 +41,7 @@ void ReplyChain::appendLong(const char* data, std::size_t size)
 
 std::size_t ReplyChain::size() const
 {
-    const std::size_t whole = m_text.size() + (m_shared ? m_shared->size() : 0);
+    const std::size_t whole = m_taken + m_text.size() + (m_shared ? m_shared->size() : 0);
     if (m_blocks.empty())
         return whole;
     return whole + (m_blocks.size() - 1) * kBlockBytes
@@ -52,6 +54,40 @@ void ReplyChain::clear()
     m_shared.reset();
     m_blocks.clear();
     m_cur = m_end = nullptr;
+    m_taken = 0;
+}
+
+std::vector<std::unique_ptr<char[]>> ReplyChain::takeFullBlocks()
+{
+    std::vector<std::unique_ptr<char[]>> out;
+    const std::size_t n = fullBlocks();
+    if (n == 0)
+        return out;
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        out.push_back(std::move(m_blocks[i]));
+    m_blocks.erase(m_blocks.begin(), m_blocks.begin() + static_cast<std::ptrdiff_t>(n));
+    m_taken += n * kBlockBytes;
+    return out;
+}
+
+namespace {
+thread_local ReplySink* tReplySink = nullptr;
+}
+
+ReplySink* CurrentReplySink()
+{
+    return tReplySink;
+}
+
+ReplySinkScope::ReplySinkScope(ReplySink* sink) : m_before(tReplySink)
+{
+    tReplySink = sink;
+}
+
+ReplySinkScope::~ReplySinkScope()
+{
+    tReplySink = m_before;
 }
 
 template <class F> bool ReplyChain::eachPiece(F f) const

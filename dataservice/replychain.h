@@ -49,11 +49,19 @@ public:
         appendLong(data, size);
     }
 
+    // Every byte written, those of the blocks taken out (takeFullBlocks) included.
     std::size_t size() const;
     bool empty() const { return size() == 0; }
+    // The bytes of the blocks taken out so far: a reply sent on while it was made.
+    std::size_t taken() const { return m_taken; }
+    // The blocks that are full, but for the one being written, handed out in order: a long
+    // reply goes to its client block by block while its rows are read.
+    std::size_t fullBlocks() const { return m_blocks.empty() ? 0 : m_blocks.size() - 1; }
+    std::vector<std::unique_ptr<char[]>> takeFullBlocks();
     void clear();
     bool starts_with(std::string_view prefix) const;
-    // The body in one string (tests, logs of small replies).
+    // The body in one string (tests, logs of small replies); as pieces(), what was taken out
+    // is not in it.
     std::string str() const;
     // The filled pieces in order, for a gather write; valid until the chain changes.
     std::vector<std::string_view> pieces() const;
@@ -98,4 +106,33 @@ private:
     std::vector<std::unique_ptr<char[]>> m_blocks; // all full but the last
     char* m_cur = nullptr; // the free room of the last block
     char* m_end = nullptr;
+    std::size_t m_taken = 0;
+};
+
+// Where a read worker's statement reply may go while it is made: the connection that asked
+// (servicehttp), set for one request (ReplySinkScope). The statement page hands it the full
+// blocks of a long reply; the rest of the reply comes as its body, which then carries the
+// count of the bytes handed out (ReplyChain::taken). A body that does not (an error found
+// after the first block, a failure of the worker) cannot follow them: the connection breaks
+// the reply so that its client sees no answer, never a shorter one.
+class ReplySink {
+public:
+    virtual ~ReplySink() = default;
+    // On the worker, the blocks in order; false once the client is gone (the statement may
+    // stop). contentType is the reply's, as its page would set it.
+    virtual bool send(std::vector<std::unique_ptr<char[]>> blocks, std::string_view contentType) = 0;
+};
+
+// The sink of the request this thread runs, or null.
+ReplySink* CurrentReplySink();
+
+class ReplySinkScope {
+public:
+    explicit ReplySinkScope(ReplySink* sink);
+    ~ReplySinkScope();
+    ReplySinkScope(const ReplySinkScope&) = delete;
+    ReplySinkScope& operator=(const ReplySinkScope&) = delete;
+
+private:
+    ReplySink* m_before;
 };

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <iostream>
 #include <list>
 #include <memory>
@@ -103,8 +104,10 @@ void QueueLine(
 
 // The status line and headers of a reply, written into out (whose room is kept for the
 // next reply of the connection): what Beast's serializer wrote, without its per-field nodes.
+// chunked: the body follows in chunks (a long read's reply sent while it is made), its
+// length unknown yet.
 void WriteHead(std::string& out, int status, std::string_view contentType, unsigned version,
-    bool keepAlive, std::size_t bodySize)
+    bool keepAlive, std::size_t bodySize, bool chunked = false)
 {
     const auto reason = http::obsolete_reason(static_cast<http::status>(status));
     char number[24];
@@ -119,10 +122,25 @@ void WriteHead(std::string& out, int status, std::string_view contentType, unsig
         out += "Connection: keep-alive\r\n";
     else if (version != 10 && !keepAlive)
         out += "Connection: close\r\n";
+    if (chunked) {
+        out += "Transfer-Encoding: chunked\r\n\r\n";
+        return;
+    }
     out += "Content-Length: ";
     out.append(number, std::to_chars(number, number + sizeof number, bodySize).ptr);
     out += "\r\n\r\n";
 }
+
+// A chunk's size line.
+void WriteChunkSize(std::string& out, std::size_t size)
+{
+    char number[24];
+    out.assign(number, std::to_chars(number, number + sizeof number, size, 16).ptr);
+    out += "\r\n";
+}
+
+constexpr std::string_view kChunkEnd = "\r\n";
+constexpr std::string_view kLastChunk = "\r\n0\r\n\r\n"; // the end of a chunk and the last
 
 constexpr auto kInlineBudget = std::chrono::microseconds(2000);
 constexpr auto kInlinePause = std::chrono::milliseconds(20);
@@ -411,7 +429,8 @@ ServiceReply RefusalReply(int status, const char* outcome, std::string body)
 
 template <class Stream>
 class Session : public std::enable_shared_from_this<Session<Stream>>,
-                public OpenConnections::Member {
+                public OpenConnections::Member,
+                public ReplySink {
 public:
     static constexpr bool kPlain = std::is_same_v<Stream, beast::tcp_stream>;
     static constexpr auto kIdle = std::chrono::seconds(60);
@@ -457,6 +476,56 @@ public:
                     if (!ec)
                         self->begin();
                 });
+        }
+    }
+
+    // On the worker: a long read's full blocks, written at once where the socket takes them,
+    // as one chunk. What it does not take goes on from the I/O thread (pump), and so do the
+    // blocks that come while that one writes. Handing every block to the I/O thread woke it
+    // on the worker's processor, which then waited for it at every block.
+    bool send(std::vector<std::unique_ptr<char[]>> blocks, std::string_view contentType) override
+    {
+        if (m_streamGone.load(std::memory_order_relaxed))
+            return false;
+        if constexpr (kPlain) {
+            {
+                std::lock_guard lock(m_streamMutex);
+                if (m_ioWrites) {
+                    for (auto& block : blocks)
+                        m_ready.push_back(std::move(block));
+                    return true;
+                }
+            }
+            // The socket is the worker's until it hands it over (m_ioWrites).
+            m_workerBuffers.clear();
+            if (!m_streamed) {
+                m_streamed = true;
+                WriteHead(m_head, 200, contentType, 11, true, 0, true);
+                m_workerBuffers.push_back(asio::buffer(m_head));
+            }
+            AddChunk(m_workerBuffers, blocks);
+            beast::error_code ec;
+            const std::size_t sent = m_stream.socket().write_some(m_workerBuffers, ec);
+            if (ec && ec != asio::error::would_block) {
+                m_streamGone.store(true, std::memory_order_relaxed);
+                return false;
+            }
+            if (!ec)
+                Consume(m_workerBuffers, sent);
+            if (m_workerBuffers.empty())
+                return true;
+            {
+                std::lock_guard lock(m_streamMutex);
+                m_ioWrites = true;
+                m_buffers = std::move(m_workerBuffers);
+                m_inFlight = std::move(blocks);
+            }
+            asio::post(m_stream.get_executor(), [self = this->shared_from_this()] { self->pump(); });
+            return true;
+        } else {
+            (void)blocks;
+            (void)contentType;
+            return false; // never handed to a TLS connection
         }
     }
 
@@ -649,6 +718,13 @@ private:
         // A worker runs the statement and answers from there; the connection waits for it
         // without holding up the others of this thread.
         m_atWork = true;
+        // A long read's reply may leave while it is made, in chunks: over HTTP/1.1 (1.0 knows
+        // no chunks) and plain TCP (a TLS stream is written from its I/O thread only, and
+        // this writes beside the worker), never for HEAD (the head tells the length).
+        std::shared_ptr<ReplySink> sink;
+        if constexpr (kPlain)
+            if (version >= 11 && !m_headOnly)
+                sink = this->shared_from_this();
         m_work.submit(std::move(target), std::move(route),
             [self = this->shared_from_this(), started, version, keepAlive, learnText](
                 ServiceReply reply) {
@@ -665,7 +741,8 @@ private:
                         self->shutdown();
                     });
                 }
-            });
+            },
+            std::move(sink));
     }
 
     void refuse(beast::error_code ec)
@@ -714,6 +791,22 @@ private:
     // that does not read its replies is given no more work).
     void respond(ServiceReply reply, unsigned version, bool keepAlive, bool fromWorker = false)
     {
+        if (fromWorker && m_streamed) {
+            // Blocks of it are on their way: the rest follows them from the I/O thread.
+            bool post;
+            {
+                std::lock_guard lock(m_streamMutex);
+                m_final = std::move(reply);
+                m_finalCame = true;
+                m_streamKeepAlive = keepAlive;
+                post = !m_ioWrites;
+                m_ioWrites = true;
+            }
+            if (post)
+                asio::post(
+                    m_stream.get_executor(), [self = this->shared_from_this()] { self->pump(); });
+            return;
+        }
         m_body = std::move(reply.body);
         WriteHead(m_head, reply.status, reply.contentType, version, keepAlive, m_body.size());
         m_buffers.clear();
@@ -737,13 +830,124 @@ private:
             asio::post(m_stream.get_executor(),
                 [self = this->shared_from_this(), keepAlive] { self->sendRest(keepAlive); });
     }
-    void sendRest(bool keepAlive)
+    // On the I/O thread: what the worker handed over is written, one chunk a write; once
+    // all of it is out and the reply's rest has come, the rest and the last chunk follow.
+    void pump()
     {
+        std::vector<std::unique_ptr<char[]>> next;
+        bool finalCame;
+        {
+            std::lock_guard lock(m_streamMutex);
+            next.swap(m_ready);
+            finalCame = m_finalCame;
+            if (m_streamGone.load(std::memory_order_relaxed)) {
+                m_buffers.clear();
+                next.clear();
+            }
+            if (m_buffers.empty() && next.empty() && !finalCame) {
+                m_ioWrites = false; // the worker writes its next blocks itself
+                return;
+            }
+        }
+        if (!next.empty()) {
+            AddChunk(m_buffers, next);
+            for (auto& block : next)
+                m_inFlight.push_back(std::move(block));
+        }
+        if (m_buffers.empty()) {
+            if (finalCame)
+                finishStream();
+            return;
+        }
+        asio::async_write(m_stream, m_buffers, BlocksACall,
+            [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                // Kept to the reply's end: freed here, beside the worker's allocation of the
+                // next blocks, they had each wait for the allocator's lock.
+                for (auto& block : self->m_inFlight)
+                    self->m_sent.push_back(std::move(block));
+                self->m_inFlight.clear();
+                self->m_buffers.clear();
+                if (ec) {
+                    // The client is gone: the worker stops at its next block.
+                    self->m_streamGone.store(true, std::memory_order_relaxed);
+                    self->shutdown();
+                }
+                self->pump();
+            });
+    }
+
+    // One chunk of whole blocks, its size line kept to the reply's end.
+    void AddChunk(
+        std::vector<asio::const_buffer>& buffers, const std::vector<std::unique_ptr<char[]>>& blocks)
+    {
+        WriteChunkSize(m_chunkSizes.emplace_back(), blocks.size() * ReplyChain::kBlockBytes);
+        buffers.push_back(asio::buffer(m_chunkSizes.back()));
+        for (const auto& block : blocks)
+            buffers.push_back(asio::buffer(block.get(), ReplyChain::kBlockBytes));
+        buffers.push_back(asio::buffer(kChunkEnd.data(), kChunkEnd.size()));
+    }
+
+    // The reply's rest after its blocks: the last chunks when it is their continuation;
+    // anything else (an error found after the first block, the worker's failure) cannot
+    // follow what left, and the reply is broken off without its last chunk, so the client
+    // reports no answer instead of reading fewer rows.
+    void finishStream()
+    {
+        ServiceReply reply;
+        bool keepAlive;
+        {
+            std::lock_guard lock(m_streamMutex);
+            reply = std::move(m_final);
+            m_final = ServiceReply();
+            m_finalCame = false;
+            keepAlive = m_streamKeepAlive;
+            m_ioWrites = false;
+        }
+        m_streamed = false;
+        m_sent.clear();
+        m_chunkSizes.clear();
         m_atWork = false;
+        learnCost();
+        if (m_streamGone.exchange(false, std::memory_order_relaxed) || reply.body.taken() == 0) {
+            shutdown();
+            return;
+        }
+        m_body = std::move(reply.body);
+        m_buffers.clear();
+        const std::vector<std::string_view> pieces = m_body.pieces();
+        std::size_t size = 0;
+        for (std::string_view piece : pieces)
+            size += piece.size();
+        if (size > 0) {
+            WriteChunkSize(m_chunkSizes.emplace_back(), size);
+            m_buffers.push_back(asio::buffer(m_chunkSizes.back()));
+            for (std::string_view piece : pieces)
+                m_buffers.push_back(asio::buffer(piece.data(), piece.size()));
+            m_buffers.push_back(asio::buffer(kLastChunk.data(), kLastChunk.size()));
+        } else {
+            m_buffers.push_back(asio::buffer(kLastChunk.data() + 2, kLastChunk.size() - 2));
+        }
+        sendRest(keepAlive);
+    }
+
+    void learnCost()
+    {
         if (m_learned) {
             LongReadsOfThisThread().learn(m_learned->first, m_learned->second);
             m_learned.reset();
         }
+    }
+
+    // Asio's own condition sends 64 KiB a call; a call may take 64 blocks.
+    static std::size_t BlocksACall(beast::error_code ec, std::size_t)
+    {
+        return ec ? 0 : 64 * ReplyChain::kBlockBytes;
+    }
+
+    void sendRest(bool keepAlive)
+    {
+        m_atWork = false;
+        learnCost();
         if (m_failed) {
             shutdown();
             return;
@@ -753,11 +957,7 @@ private:
             return;
         }
         if constexpr (kPlain) {
-            // Asio's own condition sends 64 KiB a call; a call may take 64 blocks.
-            const auto blocksACall = [](beast::error_code ec, std::size_t) -> std::size_t {
-                return ec ? 0 : 64 * ReplyChain::kBlockBytes;
-            };
-            asio::async_write(m_stream, m_buffers, blocksACall,
+            asio::async_write(m_stream, m_buffers, BlocksACall,
                 [self = this->shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
                     if (!ec)
                         self->written(keepAlive);
@@ -792,6 +992,7 @@ private:
     {
         // A connection waiting for its next request keeps no reply of the last.
         m_body.clear();
+        m_buffers.clear();
         m_lastActive = std::chrono::steady_clock::now();
         if (keepAlive)
             read();
@@ -822,6 +1023,21 @@ private:
     ReplyChain m_body;
     std::vector<asio::const_buffer> m_buffers; // what of head and body is still to send
     bool m_failed = false;
+    // A long read's reply sent while it is made (send, pump, finishStream). The socket is
+    // the worker's while m_ioWrites is false (it writes at once, m_workerBuffers), else the
+    // I/O thread's (m_buffers, m_inFlight), handed over under m_streamMutex.
+    bool m_streamed = false; // the head and blocks of this request's reply began to leave
+    std::vector<asio::const_buffer> m_workerBuffers;
+    std::mutex m_streamMutex;
+    bool m_ioWrites = false;
+    std::vector<std::unique_ptr<char[]>> m_ready; // handed over while the I/O thread wrote
+    bool m_finalCame = false; // the reply's rest is in m_final
+    ServiceReply m_final;
+    bool m_streamKeepAlive = false;
+    std::atomic<bool> m_streamGone { false }; // a write failed: the client is gone
+    std::vector<std::unique_ptr<char[]>> m_inFlight; // being written by the I/O thread
+    std::vector<std::unique_ptr<char[]>> m_sent; // written, freed once the reply has left
+    std::deque<std::string> m_chunkSizes; // the chunks' size lines, to the reply's end
     std::string m_remote;
     std::string m_client; // the address as the new-id page counts it
     std::size_t m_requests = 0; // read whole

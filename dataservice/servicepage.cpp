@@ -222,6 +222,11 @@ std::string RequestText(std::string&& bytes, WireText wire)
     return AnsiToUtf8(bytes);
 }
 
+WireText CurrentReplyText()
+{
+    return tReplyText;
+}
+
 ReplyTextScope::ReplyTextScope(WireText wire) : m_before(tReplyText)
 {
     tReplyText = wire;

@@ -9,11 +9,14 @@
 #include <string>
 #include <string_view>
 
+// The Content-Type of the pages written in Windows-1252, the statement page's unless asked.
+inline constexpr const char* kAnsiPage = "text/html; charset=windows-1252";
+
 struct ServiceReply {
     int status = 200;
     ReplyChain body;
     // One of the pages' constants.
-    std::string_view contentType = "text/html; charset=windows-1252";
+    std::string_view contentType = kAnsiPage;
     // For the request log; never holds the signature or the statement.
     std::string page;
     std::string id;
@@ -49,6 +52,9 @@ std::string RequestText(std::string_view bytes, WireText wire);
 std::string RequestText(std::string&& bytes, WireText wire);
 // The reply values of this thread's request are written in wire while the scope lives
 // (Windows-1252 outside any scope).
+// The text of this thread's replies now (ReplyTextScope).
+WireText CurrentReplyText();
+
 class ReplyTextScope {
 public:
     explicit ReplyTextScope(WireText wire);

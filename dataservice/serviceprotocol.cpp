@@ -21,6 +21,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,9 @@ constexpr std::string_view kNewIdPage = "/Kp/GtUnqCmpHsh.asp";
 constexpr std::string_view kValidatePage = "/Kp/t4v3113qu0rv1k0n11n3/ValidateInstanceID.asp";
 constexpr std::string_view kInitializePage = "/Kp/t4v3113qu0rv1k0n11n3/InitializeInstall.asp";
 constexpr std::string_view kLimitReply = "<xml><Rec><LIMIT>EXCEEDED||EXCEEDED</LIMIT></Rec></xml>";
+// The full blocks a reply holds before they are sent on (ReplySink): a reply of up to four
+// blocks leaves whole, with its length, as before.
+constexpr std::size_t kStreamBlocks = 4;
 constexpr const char* kReadOnlyRefusal = "the shared translation database is read-only";
 
 template <class Out> void AppendNumberTo(Out& out, double value)
@@ -376,6 +380,26 @@ template <class Out> void AppendDate(Out& out, double serial)
     out.append(text, jet::RenderDateInto(serial, text));
 }
 
+// A number as the reply carries it: a date column's as its date.
+template <class Out> void AppendWhole(Out& out, sqlite3_int64 value, bool isDate)
+{
+    if (isDate) {
+        AppendDate(out, static_cast<double>(value));
+        return;
+    }
+    char buffer[24];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, static_cast<std::size_t>(r.ptr - buffer));
+}
+
+template <class Out> void AppendReal(Out& out, double value, bool isDate)
+{
+    if (isDate)
+        AppendDate(out, value);
+    else
+        AppendNumberTo(out, value);
+}
+
 template <class Out>
 void AppendColumnValue(Out& out, sqlite3_stmt* stmt, int i, bool isDate, bool brackets)
 {
@@ -383,20 +407,10 @@ void AppendColumnValue(Out& out, sqlite3_stmt* stmt, int i, bool isDate, bool br
     case SQLITE_NULL:
         return;
     case SQLITE_INTEGER:
-        if (isDate) {
-            AppendDate(out, static_cast<double>(sqlite3_column_int64(stmt, i)));
-        } else {
-            char buffer[24];
-            const auto r
-                = std::to_chars(buffer, buffer + sizeof buffer, sqlite3_column_int64(stmt, i));
-            out.append(buffer, static_cast<std::size_t>(r.ptr - buffer));
-        }
+        AppendWhole(out, sqlite3_column_int64(stmt, i), isDate);
         return;
     case SQLITE_FLOAT:
-        if (isDate)
-            AppendDate(out, sqlite3_column_double(stmt, i));
-        else
-            AppendNumberTo(out, sqlite3_column_double(stmt, i));
+        AppendReal(out, sqlite3_column_double(stmt, i), isDate);
         return;
     case SQLITE_BLOB: {
         const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, i));
@@ -411,6 +425,42 @@ void AppendColumnValue(Out& out, sqlite3_stmt* stmt, int i, bool isDate, bool br
         AppendReplyText(out,
             std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))),
             brackets);
+    }
+    }
+}
+
+// The same from the column's value, read with one call of the statement: each sqlite3_column_*
+// call enters the connection's mutex and checks for a failed allocation after, and a text
+// value took three (type, text, bytes). SQLite calls such a value unprotected: read without
+// the connection's mutex held, which is safe only where no other thread uses the connection.
+// Request connections are opened without a mutex (SQLITE_OPEN_NOMUTEX), one thread at a time
+// (the lease), so the column calls held none either. Read before the next step, as those. A
+// text or blob that could not be made (out of memory) throws, as the workers answer it.
+template <class Out> void AppendValue(Out& out, sqlite3_value* value, bool isDate)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_NULL:
+        return;
+    case SQLITE_INTEGER:
+        AppendWhole(out, sqlite3_value_int64(value), isDate);
+        return;
+    case SQLITE_FLOAT:
+        AppendReal(out, sqlite3_value_double(value), isDate);
+        return;
+    case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const char*>(sqlite3_value_blob(value));
+        if (!bytes && sqlite3_value_bytes(value) > 0)
+            throw std::bad_alloc();
+        AppendReplyBytes(out,
+            std::string_view(bytes, static_cast<std::size_t>(sqlite3_value_bytes(value))), true);
+        return;
+    }
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        if (!text)
+            throw std::bad_alloc(); // a text value always has its text, if only ""
+        AppendReplyText(out,
+            std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(value))), true);
     }
     }
 }
@@ -1287,12 +1337,19 @@ ReplyChain RunSelect(
         }
         joints[columns] += "</Rec>";
     };
-    // Block by block: what is written is never copied again.
+    // Block by block: what is written is never copied again. On a read worker whose
+    // connection takes it (CurrentReplySink), a long reply's full blocks leave while the
+    // rows are still read, kStreamBlocks at a time: the transfer is done beside the
+    // statement instead of after it. Whole rows only are ever behind what left.
+    ReplySink* const sink = CurrentReplySink();
+    const std::string_view contentType
+        = CurrentReplyText() == WireText::Utf8 ? kUtf8Page : kAnsiPage;
     ReplyChain out;
     out += "<xml>";
     int rows = 0;
     bool overflow = false;
     bool stopped = false;
+    bool gone = false; // the client went away while the rows were sent
     const std::string error = StepAll(
         config, conn, p.stmt,
         [&] {
@@ -1304,20 +1361,35 @@ ReplyChain RunSelect(
                 readColumns();
             for (int i = 0; i < columns; ++i) {
                 out += joints[i];
-                AppendColumnValue(out, p.stmt, i, dates[i], true);
+                AppendValue(out, sqlite3_column_value(p.stmt, i), dates[i]);
             }
             out += joints[columns];
             if (out.size() > config.maxReplyBytes) {
                 overflow = true;
                 return false;
             }
+            if (sink && out.fullBlocks() >= kStreamBlocks
+                && !sink->send(out.takeFullBlocks(), contentType)) {
+                gone = true;
+                return false;
+            }
             return true;
         },
         &stopped);
+    // A reply of which a part has left can no longer be replaced: an error makes a reply
+    // of its own, which the connection takes for a break (it breaks the reply off, so the
+    // client reports no answer), and the row limit ends the rows sent with the limit's
+    // record, which the stations look for anywhere in a reply (the rows are not used).
+    if (gone)
+        return ErrorReply("the client went away");
     if (!error.empty())
         return ErrorReply(error);
-    if (overflow)
+    if (overflow && out.taken() == 0)
         return std::string(kLimitReply);
+    if (overflow) {
+        out += kLimitReply.substr(std::string_view("<xml>").size());
+        return out;
+    }
     if (failed)
         *failed = false;
     out += "</xml>";

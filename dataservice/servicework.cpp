@@ -58,7 +58,8 @@ void ServiceWork::startWorker(Kind kind)
     m_threads.emplace_back([this, kind] { work(kind); });
 }
 
-void ServiceWork::submit(std::string target, RequestRoute route, Done done)
+void ServiceWork::submit(
+    std::string target, RequestRoute route, Done done, std::shared_ptr<ReplySink> sink)
 {
     const bool writes = !route.writeQueue.empty();
     const Kind kind = writes ? Writes : route.companyWork ? Reads : Pages;
@@ -66,7 +67,7 @@ void ServiceWork::submit(std::string target, RequestRoute route, Done done)
     std::unique_lock lock(m_mutex);
     Workers& workers = m_workers[kind];
     if (kind == Pages) {
-        workers.pages.push_back({ std::move(target), std::move(done) });
+        workers.pages.push_back({ std::move(target), std::move(done), nullptr });
         lock.unlock();
         workers.wake.notify_one();
         return;
@@ -77,7 +78,9 @@ void ServiceWork::submit(std::string target, RequestRoute route, Done done)
         it->second.company = std::move(company);
     }
     CompanyQueue& queue = it->second;
-    queue.waiting.push_back({ std::move(target), std::move(done) });
+    // Only a read's reply may leave while it is made: a write's waits for its batch's commit.
+    queue.waiting.push_back(
+        { std::move(target), std::move(done), kind == Reads ? std::move(sink) : nullptr });
     if (kind == Writes && (queue.ready || queue.running > 0))
         return; // taken in its turn, or after the batch that runs
     if (!queue.ready) {
@@ -190,6 +193,7 @@ void ServiceWork::runRead(CompanyQueue& queue, std::unique_lock<std::mutex>& loc
     const auto cpu = ThreadCpuTime();
     ServiceReply reply;
     try {
+        const ReplySinkScope sink(job.sink.get());
         reply = HandleServiceRequest(m_config, m_store, job.target);
     } catch (const std::exception&) {
         // Memory the engine's own checks did not catch: this request fails, not the service.

@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -66,14 +67,17 @@ public:
     ServiceWork(const ServiceWork&) = delete;
     ServiceWork& operator=(const ServiceWork&) = delete;
 
-    // route: the target's (RouteOf), which gives the kind of work and its company.
-    void submit(std::string target, RequestRoute route, Done done);
+    // route: the target's (RouteOf), which gives the kind of work and its company. sink: where
+    // a read's long reply may go while it is made (ReplySink), or null.
+    void submit(std::string target, RequestRoute route, Done done,
+        std::shared_ptr<ReplySink> sink = nullptr);
     CompanyStore& store() { return m_store; }
 
 private:
     struct Job {
         std::string target;
         Done done;
+        std::shared_ptr<ReplySink> sink;
     };
     enum Kind { Pages, Reads, Writes, kKinds };
     struct CompanyQueue {

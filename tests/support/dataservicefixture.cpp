@@ -165,11 +165,30 @@ DataServiceFixture::Reply DataServiceFixture::get(const QByteArray& target) cons
     const qsizetype end = data.indexOf("\r\n\r\n");
     if (!data.startsWith("HTTP/1.") || end < 0)
         return reply;
-    reply.status = data.mid(9, 3).toInt();
-    for (const QByteArray& line : data.left(end).split('\n'))
+    bool chunked = false;
+    for (const QByteArray& line : data.left(end).split('\n')) {
         if (line.toLower().startsWith("content-type:"))
             reply.contentType = line.mid(13).trimmed();
-    reply.body = data.mid(end + 4);
+        chunked = chunked || line.toLower().trimmed() == "transfer-encoding: chunked";
+    }
+    if (!chunked) {
+        reply.status = data.mid(9, 3).toInt();
+        reply.body = data.mid(end + 4);
+        return reply;
+    }
+    // A long read's reply in chunks; one cut off before its last chunk is no reply.
+    for (qsizetype at = end + 4;;) {
+        const qsizetype line = data.indexOf("\r\n", at);
+        bool ok = false;
+        const qsizetype size = line < 0 ? -1 : data.mid(at, line - at).toLongLong(&ok, 16);
+        if (!ok || size < 0 || data.size() < line + 2 + size + 2)
+            return { 0, reply.contentType, {} };
+        if (size == 0)
+            break;
+        reply.body += data.mid(line + 2, size);
+        at = line + 2 + size + 2;
+    }
+    reply.status = data.mid(9, 3).toInt();
     return reply;
 }
 

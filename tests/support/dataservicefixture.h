@@ -73,7 +73,8 @@ public:
         QByteArray contentType;
         QByteArray body;
     };
-    // One HTTP GET of a raw target ("/Kp/...?..."), on its own connection.
+    // One HTTP GET of a raw target ("/Kp/...?..."), on its own connection; a body in chunks
+    // is given decoded, and one cut off before its last chunk is no reply (status 0).
     Reply get(const QByteArray& target) const;
     // The statement page's target for id and action, the statement percent-escaped as
     // Windows-1252 bytes, signed with the installation's signature parts.
