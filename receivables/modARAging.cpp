@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <QHash>
 
 namespace {
@@ -245,15 +246,46 @@ private:
 };
 } // namespace
 
-void AppendAgingRows(AgingView view, const QueryResult& table,
-    const QHash<QString, std::pair<QString, QString>>& names, QList<AgingRow>& rows)
+void AgingNames::add(const QString& account, const QString& firstName, const QString& lastName)
+{
+    if (!m_named.empty() && !(m_named.back().account < account))
+        m_rising = false;
+    m_named.push_back({ account, { firstName, lastName } });
+}
+
+void AgingNames::append(const QueryResult& table)
+{
+    m_named.reserve(m_named.size() + std::size_t(std::max(0, table.Rows())));
+    for (int r = 1; r <= table.Rows(); ++r)
+        add(table(r, 1), table(r, 2), table(r, 3));
+}
+
+const std::pair<QString, QString>* AgingNames::find(const QString& account)
+{
+    // The next account, or the same again (a run of trips going on in the next page).
+    if (m_rising)
+        for (const qsizetype at : { m_next, m_next - 1 })
+            if (at >= 0 && at < size() && m_named[std::size_t(at)].account == account) {
+                m_next = at + 1;
+                return &m_named[std::size_t(at)].names;
+            }
+    for (; m_hashed < size(); ++m_hashed)
+        m_at.insert(m_named[std::size_t(m_hashed)].account, m_hashed);
+    const auto found = m_at.constFind(account);
+    if (found == m_at.cend())
+        return nullptr;
+    m_next = *found + 1;
+    return &m_named[std::size_t(*found)].names;
+}
+
+void AppendAgingRows(AgingView view, const QueryResult& table, AgingNames& names, QList<AgingRow>& rows)
 {
     const bool byOrder = view == AgingView::ByOrder;
     const auto [date, gross, invoice] = AgingColumns(view);
     AgingCells cells(table);
     // An account's trips come one after the other: its names looked up once for them all.
     QString looked;
-    auto name = names.cend();
+    const std::pair<QString, QString>* name = nullptr;
     for (int r = 1; r <= table.Rows(); ++r) {
         // Made in its place: a row moved in is six texts moved and a husk freed, a trip each.
         AgingRow& row = rows.emplace_back();
@@ -261,9 +293,9 @@ void AppendAgingRows(AgingView view, const QueryResult& table,
         if (byOrder) {
             if (r == 1 || !row.accountID.isSharedWith(looked)) {
                 looked = row.accountID;
-                name = names.constFind(row.accountID);
+                name = names.find(row.accountID);
             }
-            if (name == names.cend()) {
+            if (!name) {
                 rows.removeLast();
                 continue;
             }
@@ -317,14 +349,13 @@ AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRo
     rows.clear();
     // The order view's trips carry no names: an account without a name on file (or the
     // aging's own marker) is left out, as a join with the accounts leaves it.
-    QHash<QString, std::pair<QString, QString>> names;
+    AgingNames names;
     if (view == AgingView::ByOrder) {
         QString after;
         const AgingRead named = ReadAgingPages(
             pageRows, [&](int page) { return AgingNamesSQL(accountBox, after, page); },
             [&](const QueryResult& table) {
-                for (int r = 1; r <= table.Rows(); ++r)
-                    names.insert(table(r, 1), { table(r, 2), table(r, 3) });
+                names.append(table);
                 after = table(table.Rows(), 1);
             });
         if (named != AgingRead::Done)
@@ -530,34 +561,65 @@ QList<QStringList> AgingInvoiceLines(
     return lines;
 }
 
-QList<QStringList> AgingOrderLines(
-    const QList<AgingRow>& rows, const QDate& today, const QString& appDateFormat)
+namespace {
+// The order view's lines of rows; with Rows non-const, each row's own texts are moved into
+// its line (the trip's invoice and order, the account on its first line), not shared.
+template <typename Rows>
+QList<QStringList> OrderLinesOf(Rows& rows, const QDate& today, const QString& appDateFormat)
 {
+    constexpr bool take = !std::is_const_v<Rows>;
+    const auto given = [](auto& text) -> QString {
+        if constexpr (take)
+            return std::move(text);
+        else
+            return text;
+    };
     QList<QStringList> lines;
     lines.reserve(rows.size() + 1);
     AgingDateOf date;
+    QString above; // the account of the row before, whether it has a line or not
     bool first = true;
-    for (int i = 0; i < rows.size(); ++i) {
-        const AgingRow& row = rows[i];
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        auto& row = rows[i];
+        const bool sameAccount = i > 0 && row.accountID == above;
+        if (!row.accountID.isSharedWith(above))
+            above = row.accountID;
         const qint64 open = row.gross - row.paid;
         if (open == 0)
             continue;
-        const bool blanked = !first && i > 0 && rows[i - 1].accountID == row.accountID;
+        const bool blanked = !first && sameAccount;
         first = false;
         date.of(row.invoiceDate, today, appDateFormat);
-        // Each text put in its place once (a list made from braces copies every text again);
+        // The eight texts put in their places in one list made to size (a list made from
+        // braces copies every text again, one appended at a time checks its room each);
         // a trip with nothing paid shows its gross as its open amount: one text for both.
-        QStringList& line = lines.emplace_back();
-        line.reserve(8);
-        line.emplace_back(blanked ? QString() : row.accountID);
-        line.emplace_back(blanked ? QString() : AccountName(row));
-        line.emplace_back(row.invoiceNum);
-        line.emplace_back(row.orderNum);
-        line.emplace_back(date.text);
-        const QString& gross = line.emplace_back(AgingAmountText(row.gross));
-        line.emplace_back(open == row.gross ? gross : AgingAmountText(open));
-        line.emplace_back(date.age);
+        QStringList& line = lines.emplace_back(8);
+        QString* cell = line.data();
+        if (!blanked) {
+            cell[1] = AccountName(row);
+            cell[0] = given(row.accountID);
+        }
+        cell[2] = given(row.invoiceNum);
+        cell[3] = given(row.orderNum);
+        cell[4] = date.text;
+        cell[5] = AgingAmountText(row.gross);
+        cell[6] = open == row.gross ? cell[5] : AgingAmountText(open);
+        cell[7] = date.age;
     }
     lines << QStringList();
+    return lines;
+}
+} // namespace
+
+QList<QStringList> AgingOrderLines(
+    const QList<AgingRow>& rows, const QDate& today, const QString& appDateFormat)
+{
+    return OrderLinesOf(rows, today, appDateFormat);
+}
+
+QList<QStringList> AgingOrderLines(QList<AgingRow>&& rows, const QDate& today, const QString& appDateFormat)
+{
+    QList<QStringList> lines = OrderLinesOf(rows, today, appDateFormat);
+    rows.clear();
     return lines;
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class QueryResult;
 
 enum class AgingView { Summary, ByInvoice, ByOrder };
@@ -51,11 +53,35 @@ enum class AgingRead { Done, RowLimit, Failed };
 AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRow>& rows,
     int pageRows = kAgingPageRows);
 
+// The names of the accounts the order view's trips take (account: first, last name), as
+// AgingNamesSQL's pages read them. The trips come by account in the same order: each run of
+// an account finds its names at the next entry, the rest by a table made on the first miss.
+// An account given twice takes the names given last.
+class AgingNames {
+public:
+    void add(const QString& account, const QString& firstName, const QString& lastName);
+    // Rows 1.. of a page of AgingNamesSQL's reply.
+    void append(const QueryResult& table);
+    // The names of account; null when it has none.
+    const std::pair<QString, QString>* find(const QString& account);
+    qsizetype size() const { return qsizetype(m_named.size()); }
+
+private:
+    struct Named {
+        QString account;
+        std::pair<QString, QString> names;
+    };
+    std::vector<Named> m_named;
+    QHash<QString, qsizetype> m_at; // the first m_hashed entries, made on the first miss
+    qsizetype m_hashed = 0;
+    qsizetype m_next = 0; // the entry after the one found last
+    bool m_rising = true; // each account after the one before: none given twice
+};
+
 // Appends the rows of one page of the view's reply (rows 1.. of table) to rows, as
-// ReadAgingRows reads them; the order view's trips take their account's names from names
-// (account: first, last name), a trip without any left out.
-void AppendAgingRows(AgingView view, const QueryResult& table,
-    const QHash<QString, std::pair<QString, QString>>& names, QList<AgingRow>& rows);
+// ReadAgingRows reads them; the order view's trips take their account's names from names,
+// a trip without any left out.
+void AppendAgingRows(AgingView view, const QueryResult& table, AgingNames& names, QList<AgingRow>& rows);
 
 // A reply's amount text in cents, as money::CentsOf reads it ("12.5": 1250).
 qint64 AgingCents(const QString& text);
@@ -82,3 +108,6 @@ QList<QStringList> AgingInvoiceLines(
     const QList<AgingRow>& rows, const QDate& today, const QString& appDateFormat);
 QList<QStringList> AgingOrderLines(
     const QList<AgingRow>& rows, const QDate& today, const QString& appDateFormat);
+// The same, the rows' texts moved into the lines rather than shared: rows are left empty.
+QList<QStringList> AgingOrderLines(
+    QList<AgingRow>&& rows, const QDate& today, const QString& appDateFormat);
