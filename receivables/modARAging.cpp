@@ -248,8 +248,13 @@ private:
 
 void AgingNames::add(const QString& account, const QString& firstName, const QString& lastName)
 {
-    if (!m_named.empty() && !(m_named.back().account < account))
+    if (m_rising && !m_named.empty() && !(m_named.back().account < account)) {
         m_rising = false;
+        for (qsizetype at = 0; at < size(); ++at)
+            m_at.insert(m_named[std::size_t(at)].account, at);
+    }
+    if (!m_rising)
+        m_at.insert(account, size());
     m_named.push_back({ account, { firstName, lastName } });
 }
 
@@ -260,31 +265,40 @@ void AgingNames::append(const QueryResult& table)
         add(table(r, 1), table(r, 2), table(r, 3));
 }
 
-const std::pair<QString, QString>* AgingNames::find(const QString& account)
+const std::pair<QString, QString>* AgingNames::find(const QString& account, qsizetype& next) const
 {
-    // The next account, or the same again (a run of trips going on in the next page).
-    if (m_rising)
-        for (const qsizetype at : { m_next, m_next - 1 })
-            if (at >= 0 && at < size() && m_named[std::size_t(at)].account == account) {
-                m_next = at + 1;
-                return &m_named[std::size_t(at)].names;
-            }
-    for (; m_hashed < size(); ++m_hashed)
-        m_at.insert(m_named[std::size_t(m_hashed)].account, m_hashed);
-    const auto found = m_at.constFind(account);
-    if (found == m_at.cend())
+    qsizetype at = -1;
+    if (m_rising) {
+        // The next account, or the same again (its run going on in the next page); else
+        // searched, the accounts being in order.
+        if (next >= 0 && next < size() && m_named[std::size_t(next)].account == account)
+            at = next;
+        else if (next > 0 && next <= size() && m_named[std::size_t(next - 1)].account == account)
+            at = next - 1;
+        else {
+            const auto found = std::lower_bound(m_named.cbegin(), m_named.cend(), account,
+                [](const Named& named, const QString& id) { return named.account < id; });
+            if (found != m_named.cend() && found->account == account)
+                at = found - m_named.cbegin();
+        }
+    } else if (const auto found = m_at.constFind(account); found != m_at.cend()) {
+        at = *found;
+    }
+    if (at < 0)
         return nullptr;
-    m_next = *found + 1;
-    return &m_named[std::size_t(*found)].names;
+    next = at + 1;
+    return &m_named[std::size_t(at)].names;
 }
 
-void AppendAgingRows(AgingView view, const QueryResult& table, AgingNames& names, QList<AgingRow>& rows)
+void AppendAgingRows(
+    AgingView view, const QueryResult& table, const AgingNames& names, QList<AgingRow>& rows)
 {
     const bool byOrder = view == AgingView::ByOrder;
     const auto [date, gross, invoice] = AgingColumns(view);
     AgingCells cells(table);
     // An account's trips come one after the other: its names looked up once for them all.
     QString looked;
+    qsizetype next = 0;
     const std::pair<QString, QString>* name = nullptr;
     for (int r = 1; r <= table.Rows(); ++r) {
         // Made in its place: a row moved in is six texts moved and a husk freed, a trip each.
@@ -293,7 +307,7 @@ void AppendAgingRows(AgingView view, const QueryResult& table, AgingNames& names
         if (byOrder) {
             if (r == 1 || !row.accountID.isSharedWith(looked)) {
                 looked = row.accountID;
-                name = names.find(row.accountID);
+                name = names.find(row.accountID, next);
             }
             if (!name) {
                 rows.removeLast();

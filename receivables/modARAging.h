@@ -55,15 +55,16 @@ AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRo
 
 // The names of the accounts the order view's trips take (account: first, last name), as
 // AgingNamesSQL's pages read them. The trips come by account in the same order: each run of
-// an account finds its names at the next entry, the rest by a table made on the first miss.
-// An account given twice takes the names given last.
+// an account finds its names at the next entry, the rest by a search. An account given twice
+// takes the names given last.
 class AgingNames {
 public:
     void add(const QString& account, const QString& firstName, const QString& lastName);
     // Rows 1.. of a page of AgingNamesSQL's reply.
     void append(const QueryResult& table);
-    // The names of account; null when it has none.
-    const std::pair<QString, QString>* find(const QString& account);
+    // The names of account, null when it has none; next: where to look first, kept by the
+    // caller from one account to the next (0 at the start).
+    const std::pair<QString, QString>* find(const QString& account, qsizetype& next) const;
     qsizetype size() const { return qsizetype(m_named.size()); }
 
 private:
@@ -72,16 +73,15 @@ private:
         std::pair<QString, QString> names;
     };
     std::vector<Named> m_named;
-    QHash<QString, qsizetype> m_at; // the first m_hashed entries, made on the first miss
-    qsizetype m_hashed = 0;
-    qsizetype m_next = 0; // the entry after the one found last
     bool m_rising = true; // each account after the one before: none given twice
+    QHash<QString, qsizetype> m_at; // every entry, once they are not rising
 };
 
 // Appends the rows of one page of the view's reply (rows 1.. of table) to rows, as
 // ReadAgingRows reads them; the order view's trips take their account's names from names,
 // a trip without any left out.
-void AppendAgingRows(AgingView view, const QueryResult& table, AgingNames& names, QList<AgingRow>& rows);
+void AppendAgingRows(
+    AgingView view, const QueryResult& table, const AgingNames& names, QList<AgingRow>& rows);
 
 // A reply's amount text in cents, as money::CentsOf reads it ("12.5": 1250).
 qint64 AgingCents(const QString& text);

@@ -450,8 +450,9 @@ private Q_SLOTS:
         for (const QString& name : given)
             names.add(name.section(':', 0, 0), name.section(':', 1), "Last");
         QStringList got;
+        qsizetype next = 0;
         for (const QString& account : asked) {
-            const std::pair<QString, QString>* name = names.find(account);
+            const std::pair<QString, QString>* name = names.find(account, next);
             got << (name ? name->first : QStringLiteral("-"));
         }
         QCOMPARE(got, found);
