@@ -24,6 +24,12 @@ QString AccountName(const AgingRow& row)
     return row.firstName + u' ' + row.lastName;
 }
 
+// Equal texts, the same characters in the same place known equal at once.
+bool SameText(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
 // Runs of digits compare as numbers, the rest letter by letter, case aside.
 int CompareAccountIds(const QString& a, const QString& b)
 {
@@ -70,13 +76,37 @@ struct AgingDateOf {
     bool known = false;
     void of(const QString& date, const QDate& today, const QString& appDateFormat)
     {
-        if (known && date == stored)
+        if (known && SameText(date, stored))
             return;
         known = true;
         stored = date;
         text = AgingDateText(date, appDateFormat);
         age = QString::number(AgingAge(date, today));
     }
+};
+
+// The texts of the amounts met before, a few hundred at most: the trips at one fare share
+// their text, not one made and freed each (a text made is an allocation).
+class AgingAmountTexts {
+public:
+    const QString& of(qint64 cents)
+    {
+        Slot& slot = m_slots[(quint64(cents) * 0x9E3779B97F4A7C15ULL) >> 56];
+        if (!slot.known || slot.cents != cents) {
+            slot.known = true;
+            slot.cents = cents;
+            slot.text = AgingAmountText(cents);
+        }
+        return slot.text;
+    }
+
+private:
+    struct Slot {
+        bool known = false;
+        qint64 cents = 0;
+        QString text;
+    };
+    std::array<Slot, 256> m_slots;
 };
 
 } // namespace
@@ -313,8 +343,8 @@ void AppendAgingRows(
                 rows.removeLast();
                 continue;
             }
-            row.firstName = name->first;
-            row.lastName = name->second;
+            row.firstName = QString(name->first); // copied in place, as a line's cells
+            row.lastName = QString(name->second);
             row.orderNum = table(r, 6);
         } else {
             row.firstName = cells.text(r, 2);
@@ -406,16 +436,20 @@ void SortAgingRowsByAccount(QList<AgingRow>& rows)
     struct Run {
         qsizetype begin, end;
     };
+    // Read through a constant list: no check for a copy at each row. The rows of a run
+    // share their account's text, as a page's rows are read.
+    const QList<AgingRow>& read = rows;
     std::vector<Run> runs;
-    for (qsizetype i = 0; i < rows.size();) {
+    for (qsizetype i = 0; i < read.size();) {
+        const QString& id = read[i].accountID;
         qsizetype j = i + 1;
-        while (j < rows.size() && rows[j].accountID == rows[i].accountID)
+        while (j < read.size() && SameText(read[j].accountID, id))
             ++j;
         runs.push_back({ i, j });
         i = j;
     }
-    const auto before = [&rows](const Run& a, const Run& b) {
-        return CompareAccountIds(rows[a.begin].accountID, rows[b.begin].accountID) < 0;
+    const auto before = [&read](const Run& a, const Run& b) {
+        return CompareAccountIds(read[a.begin].accountID, read[b.begin].accountID) < 0;
     };
     if (std::is_sorted(runs.begin(), runs.end(), before))
         return;
@@ -591,11 +625,12 @@ QList<QStringList> OrderLinesOf(Rows& rows, const QDate& today, const QString& a
     QList<QStringList> lines;
     lines.reserve(rows.size() + 1);
     AgingDateOf date;
+    AgingAmountTexts amounts;
     QString above; // the account of the row before, whether it has a line or not
     bool first = true;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         auto& row = rows[i];
-        const bool sameAccount = i > 0 && row.accountID == above;
+        const bool sameAccount = i > 0 && SameText(row.accountID, above);
         if (!row.accountID.isSharedWith(above))
             above = row.accountID;
         const qint64 open = row.gross - row.paid;
@@ -615,10 +650,12 @@ QList<QStringList> OrderLinesOf(Rows& rows, const QDate& today, const QString& a
         }
         cell[2] = given(row.invoiceNum);
         cell[3] = given(row.orderNum);
-        cell[4] = date.text;
-        cell[5] = AgingAmountText(row.gross);
-        cell[6] = open == row.gross ? cell[5] : AgingAmountText(open);
-        cell[7] = date.age;
+        // A shared text copied into its place and moved there: Qt's own copy assignment is a
+        // call of its library, a line's cells are a quarter of a million.
+        cell[4] = QString(date.text);
+        cell[5] = QString(amounts.of(row.gross));
+        cell[6] = QString(open == row.gross ? cell[5] : amounts.of(open));
+        cell[7] = QString(date.age);
     }
     lines << QStringList();
     return lines;

@@ -507,6 +507,34 @@ private Q_SLOTS:
         QVERIFY(moved.isEmpty());
     }
 
+    // Each line's amounts are their own texts, whatever amounts came before them: many
+    // more than a few hundred, each again later, below zero, part paid or not.
+    void orderLineAmountsAsTheirOwn()
+    {
+        QList<AgingRow> rows;
+        for (int i = 0; i < 3000; ++i) {
+            AgingRow& row = rows.emplace_back();
+            row.accountID = QString::number(i / 7);
+            row.invoiceDate = DaysAgo(i % 40);
+            const qint64 fare = (i % 1500) * 137 - 20000;
+            row.gross = i % 3 == 0 ? -fare : fare;
+            row.paid = i % 4 == 0 ? row.gross / 3 : 0;
+            row.orderNum = QString::number(i);
+        }
+        const QList<QStringList> lines = AgingOrderLines(rows, kToday, "MM/DD/YYYY");
+        int at = 0;
+        for (const AgingRow& row : rows) {
+            if (row.gross == row.paid)
+                continue;
+            QCOMPARE(lines[at][3], row.orderNum);
+            QCOMPARE(lines[at][5], AgingAmountText(row.gross));
+            QCOMPARE(lines[at][6], AgingAmountText(row.gross - row.paid));
+            QCOMPARE(lines[at][7], QString::number(AgingAge(row.invoiceDate, kToday)));
+            ++at;
+        }
+        QCOMPARE(lines.size(), at + 1);
+    }
+
     // The grid's lines stored for a view as they stand: the same rows as their chosen texts
     // (AgingTableTexts) stored line by line, the headings first, a view's hidden columns
     // empty.
@@ -540,8 +568,11 @@ private Q_SLOTS:
             texts << AgingTableTexts(line, selected);
         QVERIFY(StoreAgingTable(byView, headings, lines, selected));
         QVERIFY(StoreAgingTable(byTexts, texts));
-        const char* all = "SELECT LineID, Col1, Col2, Col3, Col4, Col5, Col6, Col7, Col8, Col9 "
-                          "FROM ARAging ORDER BY rowid";
+        // Each column the same text of the same type (a hidden column '' as well, not NULL).
+        const char* all = "SELECT LineID, Col1, Col2, Col3, Col4, Col5, Col6, Col7, Col8, Col9, "
+                          "typeof(Col1) || typeof(Col2) || typeof(Col3) || typeof(Col4) || "
+                          "typeof(Col5) || typeof(Col6) || typeof(Col7) || typeof(Col8) || "
+                          "typeof(Col9) FROM ARAging ORDER BY rowid";
         SqliteStatement fromView(byView.handle(), all), fromTexts(byTexts.handle(), all);
         for (int line = 0; line <= count; ++line) {
             QCOMPARE(fromView.step(), SQLITE_ROW);
@@ -549,6 +580,7 @@ private Q_SLOTS:
             QCOMPARE(fromView.integer(0), line);
             for (int c = 1; c <= 9; ++c)
                 QCOMPARE(fromView.text(c), fromTexts.text(c));
+            QCOMPARE(fromView.text(10), QString("text").repeated(9));
         }
         QCOMPARE(fromView.step(), SQLITE_DONE);
     }
