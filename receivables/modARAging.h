@@ -25,6 +25,8 @@ struct AgingRow {
     QString invoiceNum;
     QString orderNum;
 };
+// Texts and numbers only: a list of rows grows by moving its bytes, not row by row.
+Q_DECLARE_TYPEINFO(AgingRow, Q_RELOCATABLE_TYPE);
 
 // The view's statement; accountBox (the account box's text) restricts it to that account,
 // sent as typed, unless it holds only blanks. The summary is added up per account and
