@@ -30,16 +30,16 @@ constexpr int kAgingBlock = 32;
 // The nine stored columns of a line: all, or those a grid row of the view keeps.
 using AgingKept = std::array<bool, 9>;
 
-// A column not kept is the empty text written in the statement: no value bound for it.
+// A column not kept is the empty text written in the statement: no value bound for it. The
+// lines' numbers are the first line's (?1) and the statement's own steps from it.
 std::string AgingInsert(int lines, const AgingKept& kept)
 {
-    std::string line = "(?";
+    std::string columns;
     for (bool column : kept)
-        line += column ? ", ?" : ", ''";
-    line += ')';
+        columns += column ? ", ?" : ", ''";
     std::string sql = "INSERT INTO ARAging VALUES ";
     for (int k = 0; k < lines; ++k)
-        sql += (k == 0 ? "" : ", ") + line;
+        sql += (k == 0 ? "(?1" : ", (?1 + " + std::to_string(k)) + columns + ')';
     return sql;
 }
 
@@ -55,8 +55,8 @@ struct AgingStoredLines {
     }
 };
 
-// Binds lines from..from + count - 1 into the statement's places: the line's number, then
-// its kept columns.
+// Binds lines from..from + count - 1 into the statement's places: the first line's number,
+// then each line's kept columns.
 void BindAgingLines(SqliteStatement& insert, SqliteRowTexts& texts, const AgingStoredLines& rows,
     int from, int count)
 {
@@ -66,10 +66,10 @@ void BindAgingLines(SqliteStatement& insert, SqliteRowTexts& texts, const AgingS
         for (int c = 0; c < 9 && c < rows[line].size(); ++c)
             units += kept[c] ? rows[line][c].size() : 0;
     texts.start(units);
-    int place = 1;
+    insert.bind(1, from);
+    int place = 2;
     for (int k = 0; k < count; ++k) {
         const QStringList& cells = rows[from + k];
-        insert.bind(place++, from + k);
         for (int c = 0; c < 9; ++c)
             if (kept[c])
                 texts.bind(place++, c < cells.size() ? QStringView(cells[c]) : QStringView(u""));

@@ -568,9 +568,10 @@ private Q_SLOTS:
             texts << AgingTableTexts(line, selected);
         QVERIFY(StoreAgingTable(byView, headings, lines, selected));
         QVERIFY(StoreAgingTable(byTexts, texts));
-        // Each column the same text of the same type (a hidden column '' as well, not NULL).
+        // Each column the same text of the same type (a hidden column '' as well, not NULL),
+        // the line's number a whole number.
         const char* all = "SELECT LineID, Col1, Col2, Col3, Col4, Col5, Col6, Col7, Col8, Col9, "
-                          "typeof(Col1) || typeof(Col2) || typeof(Col3) || typeof(Col4) || "
+                          "typeof(LineID) || typeof(Col1) || typeof(Col2) || typeof(Col3) || typeof(Col4) || "
                           "typeof(Col5) || typeof(Col6) || typeof(Col7) || typeof(Col8) || "
                           "typeof(Col9) FROM ARAging ORDER BY rowid";
         SqliteStatement fromView(byView.handle(), all), fromTexts(byTexts.handle(), all);
@@ -580,7 +581,7 @@ private Q_SLOTS:
             QCOMPARE(fromView.integer(0), line);
             for (int c = 1; c <= 9; ++c)
                 QCOMPARE(fromView.text(c), fromTexts.text(c));
-            QCOMPARE(fromView.text(10), QString("text").repeated(9));
+            QCOMPARE(fromView.text(10), "integer" + QString("text").repeated(9));
         }
         QCOMPARE(fromView.step(), SQLITE_DONE);
     }
