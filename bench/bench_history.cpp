@@ -1104,14 +1104,13 @@ void AgingPrint(benchmark::State& state)
         [&shown](std::vector<QueryResult>& results, SqliteDb& db) {
             const QueryResult& names = results[0];
             const QueryResult& trips = results[1];
-            QHash<QString, std::pair<QString, QString>> named;
-            for (int r = 1; r <= names.Rows(); ++r)
-                named.insert(names(r, 1), { names(r, 2), names(r, 3) });
+            AgingNames named;
+            named.append(names);
             QList<AgingRow> rows;
             rows.reserve(trips.Rows());
             AppendAgingRows(AgingView::ByOrder, trips, named, rows);
             SortAgingRowsByAccount(rows);
-            shown = AgingOrderLines(rows, kToday, QStringLiteral("MM/DD/YYYY"));
+            shown = AgingOrderLines(std::move(rows), kToday, QStringLiteral("MM/DD/YYYY"));
             if (!StoreAgingTable(db, AgingHeadings(AgingView::ByOrder), shown, AgingView::ByOrder))
                 std::abort();
         },

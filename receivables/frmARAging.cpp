@@ -503,7 +503,7 @@ void frmARAging::BuildAgingByOrder()
     SetUpGrid(AgingView::ByOrder);
     QList<AgingRow> rows;
     if (ReadRows(AgingView::ByOrder, rows))
-        ShowLines(AgingOrderLines(rows, Today(), CurrentDisplayOptions().appDateFormat));
+        ShowLines(AgingOrderLines(std::move(rows), Today(), CurrentDisplayOptions().appDateFormat));
 }
 
 void frmARAging::RefreshAging()

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <QHash>
 
 namespace {
@@ -21,6 +22,12 @@ namespace {
 QString AccountName(const AgingRow& row)
 {
     return row.firstName + u' ' + row.lastName;
+}
+
+// Equal texts, the same characters in the same place known equal at once.
+bool SameText(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
 }
 
 // Runs of digits compare as numbers, the rest letter by letter, case aside.
@@ -69,13 +76,37 @@ struct AgingDateOf {
     bool known = false;
     void of(const QString& date, const QDate& today, const QString& appDateFormat)
     {
-        if (known && date == stored)
+        if (known && SameText(date, stored))
             return;
         known = true;
         stored = date;
         text = AgingDateText(date, appDateFormat);
         age = QString::number(AgingAge(date, today));
     }
+};
+
+// The texts of the amounts met before, a few hundred at most: the trips at one fare share
+// their text, not one made and freed each (a text made is an allocation).
+class AgingAmountTexts {
+public:
+    const QString& of(qint64 cents)
+    {
+        Slot& slot = m_slots[(quint64(cents) * 0x9E3779B97F4A7C15ULL) >> 56];
+        if (!slot.known || slot.cents != cents) {
+            slot.known = true;
+            slot.cents = cents;
+            slot.text = AgingAmountText(cents);
+        }
+        return slot.text;
+    }
+
+private:
+    struct Slot {
+        bool known = false;
+        qint64 cents = 0;
+        QString text;
+    };
+    std::array<Slot, 256> m_slots;
 };
 
 } // namespace
@@ -245,15 +276,60 @@ private:
 };
 } // namespace
 
-void AppendAgingRows(AgingView view, const QueryResult& table,
-    const QHash<QString, std::pair<QString, QString>>& names, QList<AgingRow>& rows)
+void AgingNames::add(const QString& account, const QString& firstName, const QString& lastName)
+{
+    if (m_rising && !m_named.empty() && !(m_named.back().account < account)) {
+        m_rising = false;
+        for (qsizetype at = 0; at < size(); ++at)
+            m_at.insert(m_named[std::size_t(at)].account, at);
+    }
+    if (!m_rising)
+        m_at.insert(account, size());
+    m_named.push_back({ account, { firstName, lastName } });
+}
+
+void AgingNames::append(const QueryResult& table)
+{
+    m_named.reserve(m_named.size() + std::size_t(std::max(0, table.Rows())));
+    for (int r = 1; r <= table.Rows(); ++r)
+        add(table(r, 1), table(r, 2), table(r, 3));
+}
+
+const std::pair<QString, QString>* AgingNames::find(const QString& account, qsizetype& next) const
+{
+    qsizetype at = -1;
+    if (m_rising) {
+        // The next account, or the same again (its run going on in the next page); else
+        // searched, the accounts being in order.
+        if (next >= 0 && next < size() && m_named[std::size_t(next)].account == account)
+            at = next;
+        else if (next > 0 && next <= size() && m_named[std::size_t(next - 1)].account == account)
+            at = next - 1;
+        else {
+            const auto found = std::lower_bound(m_named.cbegin(), m_named.cend(), account,
+                [](const Named& named, const QString& id) { return named.account < id; });
+            if (found != m_named.cend() && found->account == account)
+                at = found - m_named.cbegin();
+        }
+    } else if (const auto found = m_at.constFind(account); found != m_at.cend()) {
+        at = *found;
+    }
+    if (at < 0)
+        return nullptr;
+    next = at + 1;
+    return &m_named[std::size_t(at)].names;
+}
+
+void AppendAgingRows(
+    AgingView view, const QueryResult& table, const AgingNames& names, QList<AgingRow>& rows)
 {
     const bool byOrder = view == AgingView::ByOrder;
     const auto [date, gross, invoice] = AgingColumns(view);
     AgingCells cells(table);
     // An account's trips come one after the other: its names looked up once for them all.
     QString looked;
-    auto name = names.cend();
+    qsizetype next = 0;
+    const std::pair<QString, QString>* name = nullptr;
     for (int r = 1; r <= table.Rows(); ++r) {
         // Made in its place: a row moved in is six texts moved and a husk freed, a trip each.
         AgingRow& row = rows.emplace_back();
@@ -261,14 +337,14 @@ void AppendAgingRows(AgingView view, const QueryResult& table,
         if (byOrder) {
             if (r == 1 || !row.accountID.isSharedWith(looked)) {
                 looked = row.accountID;
-                name = names.constFind(row.accountID);
+                name = names.find(row.accountID, next);
             }
-            if (name == names.cend()) {
+            if (!name) {
                 rows.removeLast();
                 continue;
             }
-            row.firstName = name->first;
-            row.lastName = name->second;
+            row.firstName = QString(name->first); // copied in place, as a line's cells
+            row.lastName = QString(name->second);
             row.orderNum = table(r, 6);
         } else {
             row.firstName = cells.text(r, 2);
@@ -317,14 +393,13 @@ AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRo
     rows.clear();
     // The order view's trips carry no names: an account without a name on file (or the
     // aging's own marker) is left out, as a join with the accounts leaves it.
-    QHash<QString, std::pair<QString, QString>> names;
+    AgingNames names;
     if (view == AgingView::ByOrder) {
         QString after;
         const AgingRead named = ReadAgingPages(
             pageRows, [&](int page) { return AgingNamesSQL(accountBox, after, page); },
             [&](const QueryResult& table) {
-                for (int r = 1; r <= table.Rows(); ++r)
-                    names.insert(table(r, 1), { table(r, 2), table(r, 3) });
+                names.append(table);
                 after = table(table.Rows(), 1);
             });
         if (named != AgingRead::Done)
@@ -361,16 +436,20 @@ void SortAgingRowsByAccount(QList<AgingRow>& rows)
     struct Run {
         qsizetype begin, end;
     };
+    // Read through a constant list: no check for a copy at each row. The rows of a run
+    // share their account's text, as a page's rows are read.
+    const QList<AgingRow>& read = rows;
     std::vector<Run> runs;
-    for (qsizetype i = 0; i < rows.size();) {
+    for (qsizetype i = 0; i < read.size();) {
+        const QString& id = read[i].accountID;
         qsizetype j = i + 1;
-        while (j < rows.size() && rows[j].accountID == rows[i].accountID)
+        while (j < read.size() && SameText(read[j].accountID, id))
             ++j;
         runs.push_back({ i, j });
         i = j;
     }
-    const auto before = [&rows](const Run& a, const Run& b) {
-        return CompareAccountIds(rows[a.begin].accountID, rows[b.begin].accountID) < 0;
+    const auto before = [&read](const Run& a, const Run& b) {
+        return CompareAccountIds(read[a.begin].accountID, read[b.begin].accountID) < 0;
     };
     if (std::is_sorted(runs.begin(), runs.end(), before))
         return;
@@ -530,34 +609,68 @@ QList<QStringList> AgingInvoiceLines(
     return lines;
 }
 
-QList<QStringList> AgingOrderLines(
-    const QList<AgingRow>& rows, const QDate& today, const QString& appDateFormat)
+namespace {
+// The order view's lines of rows; with Rows non-const, each row's own texts are moved into
+// its line (the trip's invoice and order, the account on its first line), not shared.
+template <typename Rows>
+QList<QStringList> OrderLinesOf(Rows& rows, const QDate& today, const QString& appDateFormat)
 {
+    constexpr bool take = !std::is_const_v<Rows>;
+    const auto given = [](auto& text) -> QString {
+        if constexpr (take)
+            return std::move(text);
+        else
+            return text;
+    };
     QList<QStringList> lines;
     lines.reserve(rows.size() + 1);
     AgingDateOf date;
+    AgingAmountTexts amounts;
+    QString above; // the account of the row before, whether it has a line or not
     bool first = true;
-    for (int i = 0; i < rows.size(); ++i) {
-        const AgingRow& row = rows[i];
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        auto& row = rows[i];
+        const bool sameAccount = i > 0 && SameText(row.accountID, above);
+        if (!row.accountID.isSharedWith(above))
+            above = row.accountID;
         const qint64 open = row.gross - row.paid;
         if (open == 0)
             continue;
-        const bool blanked = !first && i > 0 && rows[i - 1].accountID == row.accountID;
+        const bool blanked = !first && sameAccount;
         first = false;
         date.of(row.invoiceDate, today, appDateFormat);
-        // Each text put in its place once (a list made from braces copies every text again);
+        // The eight texts put in their places in one list made to size (a list made from
+        // braces copies every text again, one appended at a time checks its room each);
         // a trip with nothing paid shows its gross as its open amount: one text for both.
-        QStringList& line = lines.emplace_back();
-        line.reserve(8);
-        line.emplace_back(blanked ? QString() : row.accountID);
-        line.emplace_back(blanked ? QString() : AccountName(row));
-        line.emplace_back(row.invoiceNum);
-        line.emplace_back(row.orderNum);
-        line.emplace_back(date.text);
-        const QString& gross = line.emplace_back(AgingAmountText(row.gross));
-        line.emplace_back(open == row.gross ? gross : AgingAmountText(open));
-        line.emplace_back(date.age);
+        QStringList& line = lines.emplace_back(8);
+        QString* cell = line.data();
+        if (!blanked) {
+            cell[1] = AccountName(row);
+            cell[0] = given(row.accountID);
+        }
+        cell[2] = given(row.invoiceNum);
+        cell[3] = given(row.orderNum);
+        // A shared text copied into its place and moved there: Qt's own copy assignment is a
+        // call of its library, a line's cells are a quarter of a million.
+        cell[4] = QString(date.text);
+        cell[5] = QString(amounts.of(row.gross));
+        cell[6] = QString(open == row.gross ? cell[5] : amounts.of(open));
+        cell[7] = QString(date.age);
     }
     lines << QStringList();
+    return lines;
+}
+} // namespace
+
+QList<QStringList> AgingOrderLines(
+    const QList<AgingRow>& rows, const QDate& today, const QString& appDateFormat)
+{
+    return OrderLinesOf(rows, today, appDateFormat);
+}
+
+QList<QStringList> AgingOrderLines(QList<AgingRow>&& rows, const QDate& today, const QString& appDateFormat)
+{
+    QList<QStringList> lines = OrderLinesOf(rows, today, appDateFormat);
+    rows.clear();
     return lines;
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class QueryResult;
 
 enum class AgingView { Summary, ByInvoice, ByOrder };
@@ -23,6 +25,8 @@ struct AgingRow {
     QString invoiceNum;
     QString orderNum;
 };
+// Texts and numbers only: a list of rows grows by moving its bytes, not row by row.
+Q_DECLARE_TYPEINFO(AgingRow, Q_RELOCATABLE_TYPE);
 
 // The view's statement; accountBox (the account box's text) restricts it to that account,
 // sent as typed, unless it holds only blanks. The summary is added up per account and
@@ -51,11 +55,35 @@ enum class AgingRead { Done, RowLimit, Failed };
 AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRow>& rows,
     int pageRows = kAgingPageRows);
 
+// The names of the accounts the order view's trips take (account: first, last name), as
+// AgingNamesSQL's pages read them. The trips come by account in the same order: each run of
+// an account finds its names at the next entry, the rest by a search. An account given twice
+// takes the names given last.
+class AgingNames {
+public:
+    void add(const QString& account, const QString& firstName, const QString& lastName);
+    // Rows 1.. of a page of AgingNamesSQL's reply.
+    void append(const QueryResult& table);
+    // The names of account, null when it has none; next: where to look first, kept by the
+    // caller from one account to the next (0 at the start).
+    const std::pair<QString, QString>* find(const QString& account, qsizetype& next) const;
+    qsizetype size() const { return qsizetype(m_named.size()); }
+
+private:
+    struct Named {
+        QString account;
+        std::pair<QString, QString> names;
+    };
+    std::vector<Named> m_named;
+    bool m_rising = true; // each account after the one before: none given twice
+    QHash<QString, qsizetype> m_at; // every entry, once they are not rising
+};
+
 // Appends the rows of one page of the view's reply (rows 1.. of table) to rows, as
-// ReadAgingRows reads them; the order view's trips take their account's names from names
-// (account: first, last name), a trip without any left out.
-void AppendAgingRows(AgingView view, const QueryResult& table,
-    const QHash<QString, std::pair<QString, QString>>& names, QList<AgingRow>& rows);
+// ReadAgingRows reads them; the order view's trips take their account's names from names,
+// a trip without any left out.
+void AppendAgingRows(
+    AgingView view, const QueryResult& table, const AgingNames& names, QList<AgingRow>& rows);
 
 // A reply's amount text in cents, as money::CentsOf reads it ("12.5": 1250).
 qint64 AgingCents(const QString& text);
@@ -82,3 +110,6 @@ QList<QStringList> AgingInvoiceLines(
     const QList<AgingRow>& rows, const QDate& today, const QString& appDateFormat);
 QList<QStringList> AgingOrderLines(
     const QList<AgingRow>& rows, const QDate& today, const QString& appDateFormat);
+// The same, the rows' texts moved into the lines rather than shared: rows are left empty.
+QList<QStringList> AgingOrderLines(
+    QList<AgingRow>&& rows, const QDate& today, const QString& appDateFormat);

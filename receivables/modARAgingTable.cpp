@@ -27,16 +27,21 @@ namespace {
 // values, and a print stores tens of thousands of lines.
 constexpr int kAgingBlock = 32;
 
-std::string AgingInsert(int lines)
-{
-    std::string sql = "INSERT INTO ARAging VALUES ";
-    for (int k = 0; k < lines; ++k)
-        sql += k == 0 ? "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-    return sql;
-}
-
 // The nine stored columns of a line: all, or those a grid row of the view keeps.
 using AgingKept = std::array<bool, 9>;
+
+// A column not kept is the empty text written in the statement: no value bound for it. The
+// lines' numbers are the first line's (?1) and the statement's own steps from it.
+std::string AgingInsert(int lines, const AgingKept& kept)
+{
+    std::string columns;
+    for (bool column : kept)
+        columns += column ? ", ?" : ", ''";
+    std::string sql = "INSERT INTO ARAging VALUES ";
+    for (int k = 0; k < lines; ++k)
+        sql += (k == 0 ? "(?1" : ", (?1 + " + std::to_string(k)) + columns + ')';
+    return sql;
+}
 
 // Line i of what is stored: the headings (when given) before the lines.
 struct AgingStoredLines {
@@ -50,7 +55,8 @@ struct AgingStoredLines {
     }
 };
 
-// Binds lines from..from + count - 1 into the statement's places, ten a line.
+// Binds lines from..from + count - 1 into the statement's places: the first line's number,
+// then each line's kept columns.
 void BindAgingLines(SqliteStatement& insert, SqliteRowTexts& texts, const AgingStoredLines& rows,
     int from, int count)
 {
@@ -60,12 +66,13 @@ void BindAgingLines(SqliteStatement& insert, SqliteRowTexts& texts, const AgingS
         for (int c = 0; c < 9 && c < rows[line].size(); ++c)
             units += kept[c] ? rows[line][c].size() : 0;
     texts.start(units);
+    insert.bind(1, from);
+    int place = 2;
     for (int k = 0; k < count; ++k) {
         const QStringList& cells = rows[from + k];
-        insert.bind(k * 10 + 1, from + k);
         for (int c = 0; c < 9; ++c)
-            texts.bind(k * 10 + c + 2,
-                kept[c] && c < cells.size() ? QStringView(cells[c]) : QStringView(u""));
+            if (kept[c])
+                texts.bind(place++, c < cells.size() ? QStringView(cells[c]) : QStringView(u""));
     }
 }
 
@@ -75,8 +82,8 @@ bool StoreAgingLines(SqliteDb& db, const AgingStoredLines& rows)
     bool ok = db.exec("CREATE TABLE IF NOT EXISTS ARAging (LineID INTEGER, Col1 TEXT, Col2 TEXT, "
                       "Col3 TEXT, Col4 TEXT, Col5 TEXT, Col6 TEXT, Col7 TEXT, Col8 TEXT, Col9 TEXT)");
     ok = db.exec("DELETE FROM ARAging") && ok;
-    SqliteStatement insert(db.handle(), AgingInsert(1));
-    SqliteStatement block(db.handle(), AgingInsert(kAgingBlock));
+    SqliteStatement insert(db.handle(), AgingInsert(1, rows.kept));
+    SqliteStatement block(db.handle(), AgingInsert(kAgingBlock, rows.kept));
     if (!insert.isValid() || !block.isValid()) {
         action.commit(); // emptied, as the report then shows
         return false;

@@ -390,8 +390,11 @@ private Q_SLOTS:
         QHash<QString, std::pair<QString, QString>> names;
         names.insert("A1", { "Pat", "Test" });
         names.insert("B<C>", { "Zo", "E" });
+        AgingNames named;
+        named.add("A1", "Pat", "Test");
+        named.add("B<C>", "Zo", "E");
         QList<AgingRow> rows;
-        AppendAgingRows(selected, table, names, rows);
+        AppendAgingRows(selected, table, named, rows);
         const bool byOrder = selected == AgingView::ByOrder;
         const int date = byOrder ? 2 : 4, gross = byOrder ? 3 : 5, invoice = byOrder ? 5 : 7;
         int at = 0;
@@ -412,6 +415,124 @@ private Q_SLOTS:
         }
         QCOMPARE(at, rows.size());
         QCOMPARE(rows.size(), byOrder ? 5 : 7);
+    }
+
+    // An account's names as the last given for it, whatever the order of the names and of
+    // the accounts asked: each in turn (a page's run going on in the next page too), one
+    // asked out of turn, one with no names, names not in order, an account given twice.
+    void namesOfEachAccount_data()
+    {
+        QTest::addColumn<QStringList>("given"); // account:first name
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QStringList>("found"); // first name, "-" for none
+        const QStringList abc { "A:a", "B:b", "C:c" };
+        QTest::newRow("in turn") << abc << QStringList { "A", "B", "B", "C" }
+                                 << QStringList { "a", "b", "b", "c" };
+        QTest::newRow("out of turn") << abc << QStringList { "C", "A", "B", "A" }
+                                     << QStringList { "c", "a", "b", "a" };
+        QTest::newRow("none") << abc << QStringList { "A", "AB", "B", "D", "C", "" }
+                              << QStringList { "a", "-", "b", "-", "c", "-" };
+        QTest::newRow("names not in order") << QStringList { "B:b", "A:a", "C:c" }
+                                            << QStringList { "A", "B", "C" } << QStringList { "a", "b", "c" };
+        QTest::newRow("given twice") << QStringList { "A:a", "B:b1", "B:b2", "C:c" }
+                                     << QStringList { "A", "B", "C", "B" }
+                                     << QStringList { "a", "b2", "c", "b2" };
+        QTest::newRow("given twice apart") << QStringList { "B:b1", "A:a", "B:b2" }
+                                           << QStringList { "B", "A" } << QStringList { "b2", "a" };
+        QTest::newRow("no names") << QStringList() << QStringList { "A" } << QStringList { "-" };
+    }
+    void namesOfEachAccount()
+    {
+        QFETCH(QStringList, given);
+        QFETCH(QStringList, asked);
+        QFETCH(QStringList, found);
+        AgingNames names;
+        for (const QString& name : given)
+            names.add(name.section(':', 0, 0), name.section(':', 1), "Last");
+        QStringList got;
+        qsizetype next = 0;
+        for (const QString& account : asked) {
+            const std::pair<QString, QString>* name = names.find(account, next);
+            got << (name ? name->first : QStringLiteral("-"));
+        }
+        QCOMPARE(got, found);
+    }
+
+    // The order view's lines are the same whether the rows are shared or moved into them:
+    // an account shown on the first line and where the row before is of another account.
+    void orderLinesOfRowsSharedOrMoved_data()
+    {
+        QTest::addColumn<QStringList>("trips"); // account:open cents
+        QTest::addColumn<QStringList>("shown"); // each line's account column
+        QTest::newRow("runs") << QStringList { "A:1", "A:2", "B:3", "B:4", "C:5" }
+                              << QStringList { "A", "", "B", "", "C" };
+        // The row before counts whether it has a line or not.
+        QTest::newRow("nothing open within a run") << QStringList { "A:1", "A:0", "A:2", "B:0", "B:3" }
+                                                   << QStringList { "A", "", "" };
+        QTest::newRow("nothing open first") << QStringList { "A:0", "A:1", "B:1" }
+                                            << QStringList { "A", "B" };
+        QTest::newRow("nothing open at all") << QStringList { "A:0", "B:0" } << QStringList();
+        QTest::newRow("an account again later") << QStringList { "A:1", "B:1", "A:1", "A:1" }
+                                                << QStringList { "A", "B", "A", "" };
+    }
+    void orderLinesOfRowsSharedOrMoved()
+    {
+        QFETCH(QStringList, trips);
+        QFETCH(QStringList, shown);
+        QList<AgingRow> rows;
+        for (int i = 0; i < trips.size(); ++i) {
+            AgingRow& row = rows.emplace_back();
+            // The rows of an account share their texts, as a page's rows do.
+            row.accountID = i > 0 && rows[i - 1].accountID == trips[i].section(':', 0, 0)
+                ? rows[i - 1].accountID
+                : trips[i].section(':', 0, 0);
+            row.firstName = "Pat";
+            row.lastName = "Test";
+            row.invoiceDate = DaysAgo(3);
+            row.gross = 1000;
+            row.paid = 1000 - trips[i].section(':', 1).toLongLong();
+            row.invoiceNum = QString::number(100 + i);
+            row.orderNum = QString::number(900 + i);
+        }
+        const QList<QStringList> lines = AgingOrderLines(rows, kToday, "MM/DD/YYYY");
+        QStringList got;
+        for (const QStringList& line : lines.mid(0, lines.size() - 1))
+            got << line[0];
+        QCOMPARE(got, shown);
+        QCOMPARE(lines.last(), QStringList());
+        for (const QStringList& line : lines.mid(0, lines.size() - 1))
+            QCOMPARE(line[1], line[0].isEmpty() ? QString() : QStringLiteral("Pat Test"));
+        QList<AgingRow> moved = rows;
+        QCOMPARE(AgingOrderLines(std::move(moved), kToday, "MM/DD/YYYY"), lines);
+        QVERIFY(moved.isEmpty());
+    }
+
+    // Each line's amounts are their own texts, whatever amounts came before them: many
+    // more than a few hundred, each again later, below zero, part paid or not.
+    void orderLineAmountsAsTheirOwn()
+    {
+        QList<AgingRow> rows;
+        for (int i = 0; i < 3000; ++i) {
+            AgingRow& row = rows.emplace_back();
+            row.accountID = QString::number(i / 7);
+            row.invoiceDate = DaysAgo(i % 40);
+            const qint64 fare = (i % 1500) * 137 - 20000;
+            row.gross = i % 3 == 0 ? -fare : fare;
+            row.paid = i % 4 == 0 ? row.gross / 3 : 0;
+            row.orderNum = QString::number(i);
+        }
+        const QList<QStringList> lines = AgingOrderLines(rows, kToday, "MM/DD/YYYY");
+        int at = 0;
+        for (const AgingRow& row : rows) {
+            if (row.gross == row.paid)
+                continue;
+            QCOMPARE(lines[at][3], row.orderNum);
+            QCOMPARE(lines[at][5], AgingAmountText(row.gross));
+            QCOMPARE(lines[at][6], AgingAmountText(row.gross - row.paid));
+            QCOMPARE(lines[at][7], QString::number(AgingAge(row.invoiceDate, kToday)));
+            ++at;
+        }
+        QCOMPARE(lines.size(), at + 1);
     }
 
     // The grid's lines stored for a view as they stand: the same rows as their chosen texts
@@ -447,8 +568,12 @@ private Q_SLOTS:
             texts << AgingTableTexts(line, selected);
         QVERIFY(StoreAgingTable(byView, headings, lines, selected));
         QVERIFY(StoreAgingTable(byTexts, texts));
-        const char* all = "SELECT LineID, Col1, Col2, Col3, Col4, Col5, Col6, Col7, Col8, Col9 "
-                          "FROM ARAging ORDER BY rowid";
+        // Each column the same text of the same type (a hidden column '' as well, not NULL),
+        // the line's number a whole number.
+        const char* all = "SELECT LineID, Col1, Col2, Col3, Col4, Col5, Col6, Col7, Col8, Col9, "
+                          "typeof(LineID) || typeof(Col1) || typeof(Col2) || typeof(Col3) || typeof(Col4) || "
+                          "typeof(Col5) || typeof(Col6) || typeof(Col7) || typeof(Col8) || "
+                          "typeof(Col9) FROM ARAging ORDER BY rowid";
         SqliteStatement fromView(byView.handle(), all), fromTexts(byTexts.handle(), all);
         for (int line = 0; line <= count; ++line) {
             QCOMPARE(fromView.step(), SQLITE_ROW);
@@ -456,6 +581,7 @@ private Q_SLOTS:
             QCOMPARE(fromView.integer(0), line);
             for (int c = 1; c <= 9; ++c)
                 QCOMPARE(fromView.text(c), fromTexts.text(c));
+            QCOMPARE(fromView.text(10), "integer" + QString("text").repeated(9));
         }
         QCOMPARE(fromView.step(), SQLITE_DONE);
     }
