@@ -991,8 +991,8 @@ private:
     SqliteStatement m_one;
 };
 
-// A window's whole action: its statements through the service, each reply read as the
-// programs read it (from its UTF-8 bytes), and the rows staged in a local file (real disk,
+// A window's whole action: its statements through the service, side by side as the window
+// asks them, each reply read as the programs read it (from its UTF-8 bytes), and the rows staged in a local file (real disk,
 // the file's default settings, as Invoice.db is opened) in table; beside SQLite's own time
 // for the same job: the statements (sqlite_reads_ms, the figure before) and the staged rows
 // inserted by plain SQLite (staged_sqlite_ms, PlainStaging), together sqlite_ms, which ratio
@@ -1010,7 +1010,11 @@ void RunStaged(benchmark::State& state, const std::vector<QString>& sqls, const 
         targets.push_back(TargetOf(c, { "SEL", sql }));
         requests.push_back({ "SEL", sql });
     }
-    Client client(TheService().port);
+    // One connection a statement: the window asks its reads side by side
+    // (GetOnlineRecordsTogether), each on a transfer of its own.
+    std::vector<std::unique_ptr<Client>> clients;
+    for (std::size_t k = 0; k < targets.size(); ++k)
+        clients.push_back(std::make_unique<Client>(TheService().port));
     QTemporaryDir dir;
     SqliteDb local;
     if (!local.open(dir.filePath(QStringLiteral("Invoice.db")))) {
@@ -1029,15 +1033,23 @@ void RunStaged(benchmark::State& state, const std::vector<QString>& sqls, const 
         std::vector<QueryResult> results;
         double replyMs = 0, parseMs = 0;
         bytes = 0;
-        for (const std::string& target : targets) {
-            const auto asked = Clock::now();
-            const std::string_view reply = client.get(target);
-            bytes += reply.size();
-            const auto received = Clock::now();
-            replyMs += Ms(received - asked);
-            results.push_back(ParseOnlineReplyUtf8(QByteArray(reply.data(), qsizetype(reply.size()))));
-            parseMs += Ms(Clock::now() - received);
+        const auto asked = Clock::now();
+        std::vector<std::string_view> replies(targets.size());
+        {
+            std::vector<std::thread> beside;
+            for (std::size_t k = 1; k < targets.size(); ++k)
+                beside.emplace_back([&, k] { replies[k] = clients[k]->get(targets[k]); });
+            replies[0] = clients[0]->get(targets[0]);
+            for (std::thread& t : beside)
+                t.join();
         }
+        const auto received = Clock::now();
+        replyMs = Ms(received - asked);
+        for (const std::string_view reply : replies) {
+            bytes += reply.size();
+            results.push_back(ParseOnlineReplyUtf8(QByteArray(reply.data(), qsizetype(reply.size()))));
+        }
+        parseMs = Ms(Clock::now() - received);
         replying.push_back(replyMs);
         reading.push_back(parseMs);
         const auto staged = Clock::now();

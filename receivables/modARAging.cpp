@@ -363,20 +363,31 @@ namespace {
 // Reads the pages statement(rows a page) asks for until one holds fewer rows than asked,
 // smaller pages where the service takes fewer rows a reply. take reads a page's rows (and
 // makes the next statement start after its last).
+// first: the first page's table when it was read already (asked beside another read); one
+// that got no answer is asked again here, so the status read after is this read's own.
 AgingRead ReadAgingPages(int pageRows, const std::function<QString(int)>& statement,
-    const std::function<void(const QueryResult&)>& take)
+    const std::function<void(const QueryResult&)>& take, std::optional<QueryResult> first = {})
 {
     int page = std::max(1, pageRows);
+    if (first && first->IsNoAnswer())
+        first.reset();
     for (;;) {
         QueryResult table;
-        GetOnlineRecords(gstrCompanyID, statement(page), table);
-        if (LastOnlineStatus() == OnlineStatus::RowLimit || table.IsRowLimit()) {
+        OnlineStatus status = OnlineStatus::Done;
+        if (first) {
+            table = std::move(*first);
+            first.reset();
+        } else {
+            GetOnlineRecords(gstrCompanyID, statement(page), table);
+            status = LastOnlineStatus();
+        }
+        if (status == OnlineStatus::RowLimit || table.IsRowLimit()) {
             if (page == 1)
                 return AgingRead::RowLimit;
             page = std::max(1, page / 4);
             continue;
         }
-        if (LastOnlineStatus() != OnlineStatus::Done)
+        if (status != OnlineStatus::Done)
             return AgingRead::Failed;
         if (table.IsNoRows())
             return AgingRead::Done;
@@ -394,19 +405,27 @@ AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRo
     // The order view's trips carry no names: an account without a name on file (or the
     // aging's own marker) is left out, as a join with the accounts leaves it.
     AgingNames names;
+    const auto [date, gross, invoice] = AgingColumns(view);
+    std::optional<QueryResult> firstTrips;
     if (view == AgingView::ByOrder) {
+        // The names' first page and the trips' do not depend on each other: asked side by
+        // side, the service reads both at once.
+        QList<QueryResult> first = GetOnlineRecordsTogether(gstrCompanyID,
+            { AgingNamesSQL(accountBox, {}, std::max(1, pageRows)),
+                AgingSQL(view, accountBox, nullptr, std::max(1, pageRows)) });
+        firstTrips = std::move(first[1]);
         QString after;
         const AgingRead named = ReadAgingPages(
             pageRows, [&](int page) { return AgingNamesSQL(accountBox, after, page); },
             [&](const QueryResult& table) {
                 names.append(table);
                 after = table(table.Rows(), 1);
-            });
+            },
+            std::move(first[0]));
         if (named != AgingRead::Done)
             return named;
     }
     const bool byOrder = view == AgingView::ByOrder;
-    const auto [date, gross, invoice] = AgingColumns(view);
     QList<AgingRow> read;
     // Each page starts after the last row of the one before as the service sent it (the
     // order view's rows of an account left out included).
@@ -420,7 +439,8 @@ AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRo
             pageEnd = AgingRow { table(r, 1), {}, {}, table(r, date), 0, 0,
                 view == AgingView::Summary ? QString() : table(r, invoice),
                 byOrder ? table(r, 6) : QString() };
-        });
+        },
+        std::move(firstTrips));
     if (done != AgingRead::Done)
         return done;
     SortAgingRowsByAccount(read);

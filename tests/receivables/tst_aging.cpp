@@ -590,7 +590,10 @@ private Q_SLOTS:
     {
         service.stop();
         QList<AgingRow> rows;
-        QCOMPARE(ReadAgingRows(AgingView::Summary, "", rows), AgingRead::Failed);
+        for (const AgingView view : { AgingView::Summary, AgingView::ByInvoice, AgingView::ByOrder }) {
+            QCOMPARE(ReadAgingRows(view, "", rows), AgingRead::Failed);
+            QCOMPARE(LastOnlineStatus(), OnlineStatus::Unreachable);
+        }
     }
 };
 
