@@ -41,6 +41,13 @@ QString DataServiceUnreachableText()
         .arg(installation::ServiceBase());
 }
 
+QString DataServiceBrokeOffText()
+{
+    return QStringLiteral("The data service at %1 broke off its reply before its end: nothing of "
+                          "it was read. Its log says why.")
+        .arg(installation::ServiceBase());
+}
+
 struct Escape {
     char ch;
     const char* escape;
@@ -133,7 +140,10 @@ Fetched FetchedOf(httpclient::Response response, Body keep)
         // The user gets a sentence; the client's own text, with its error number, is for
         // whoever reads the log.
         qWarning("data service request failed: %s", qPrintable(response.error));
-        SetStatus(OnlineStatus::Unreachable, DataServiceUnreachableText());
+        // A long reply leaves while its rows are read: one broken off met an error or a stop
+        // at the service after its first rows, not a service out of reach.
+        SetStatus(OnlineStatus::Unreachable,
+            response.cutShort ? DataServiceBrokeOffText() : DataServiceUnreachableText());
         return fetched;
     }
     fetched.replied = true;

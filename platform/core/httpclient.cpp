@@ -253,6 +253,7 @@ Response Perform(const Request& request)
     } else {
         response.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
         response.refusedHere = code == CURLE_SSL_PINNEDPUBKEYNOTMATCH;
+        response.cutShort = code == CURLE_PARTIAL_FILE;
         if (code == CURLE_SSL_PINNEDPUBKEYNOTMATCH)
             response.error = QStringLiteral(
                 "The data service's certificate is not the one pinned in DataServicePin: this is "

@@ -36,6 +36,8 @@ struct Response {
     // Refused by this station's own rules for the data service (plain HTTP off loopback, no
     // pin, another certificate): error says what to set.
     bool refusedHere = false;
+    // The reply began and was broken off before its end (the peer closed or failed midway).
+    bool cutShort = false;
 };
 
 // How the characters of an address beyond ASCII travel: Windows-1252 to the peers of old

@@ -85,7 +85,7 @@ private Q_SLOTS:
         QTest::newRow("error after blocks left")
             << "SELECT Airline, CInt(rowid * 10) AS N FROM AirlineMaster WHERE rowid <= 4000 "
                "ORDER BY rowid"
-            << OnlineStatus::Unreachable << 0 << QString();
+            << OnlineStatus::Unreachable << 0 << "broke off its reply";
         QTest::newRow("error before any block")
             << "SELECT Airline, CInt(rowid * 10000) AS N FROM AirlineMaster ORDER BY rowid"
             << OnlineStatus::SqlError << 0 << "Overflow";
