@@ -177,6 +177,7 @@ PlannedBatchUnit PlanBatchUnit(
     batch.raiseStatement = planned.raise;
     batch.offsets = planned.offsets;
     batch.outcome = WriteUnit::Outcome::NotApplied;
+    unit.prepareSend();
     planned.toSend = true;
     return planned;
 }

@@ -130,6 +130,36 @@ WriteUnit::Outcome WriteUnit::commitOrAsk()
     return ask();
 }
 
+void WriteUnit::prepareSend()
+{
+    // Statements are only ever added: the same count is the same unit.
+    if (m_unitPairsCount == m_statements.size() && !m_unitPairs.isEmpty())
+        return;
+    QString pairs = QStringLiteral("uid=") + m_id;
+    // A unit of a batch is some hundred statements: one text grown once.
+    qsizetype length = pairs.size() + 16;
+    for (const Statement& s : m_statements)
+        length += s.sql.size() + s.sql.size() / 16 + 24;
+    pairs.reserve(length);
+    pairs += QLatin1String("&n=");
+    pairs += QString::number(m_statements.size());
+    for (int k = 1; k <= m_statements.size(); ++k) {
+        const Statement& s = m_statements[k - 1];
+        pairs += QLatin1String("&s");
+        pairs += QString::number(k);
+        pairs += QLatin1Char('=');
+        pairs += EncodeSQLForUrl(s.sql);
+        if (s.rows >= 0) {
+            pairs += QLatin1String("&g");
+            pairs += QString::number(k);
+            pairs += QLatin1Char('=');
+            pairs += QString::number(s.rows);
+        }
+    }
+    m_unitPairs = std::move(pairs);
+    m_unitPairsCount = m_statements.size();
+}
+
 WriteUnit::Outcome WriteUnit::send(const QString& action)
 {
     m_failedGuard = 0;
@@ -137,28 +167,12 @@ WriteUnit::Outcome WriteUnit::send(const QString& action)
     m_rows.clear();
     m_values.clear();
     m_error.clear();
-    QString pairs = QStringLiteral("uid=") + m_id;
+    QString pairs;
     if (action == QLatin1String("UNI")) {
-        // A unit of a batch is some hundred statements: one text grown once.
-        qsizetype length = pairs.size() + 16;
-        for (const Statement& s : m_statements)
-            length += s.sql.size() + s.sql.size() / 16 + 24;
-        pairs.reserve(length);
-        pairs += QLatin1String("&n=");
-        pairs += QString::number(m_statements.size());
-        for (int k = 1; k <= m_statements.size(); ++k) {
-            const Statement& s = m_statements[k - 1];
-            pairs += QLatin1String("&s");
-            pairs += QString::number(k);
-            pairs += QLatin1Char('=');
-            pairs += EncodeSQLForUrl(s.sql);
-            if (s.rows >= 0) {
-                pairs += QLatin1String("&g");
-                pairs += QString::number(k);
-                pairs += QLatin1Char('=');
-                pairs += QString::number(s.rows);
-            }
-        }
+        prepareSend();
+        pairs = m_unitPairs;
+    } else {
+        pairs = QStringLiteral("uid=") + m_id;
     }
     static const QLatin1String kOk("OK||");
     static const QLatin1String kGuard("GUARD||");

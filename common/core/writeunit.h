@@ -72,6 +72,9 @@ public:
     Outcome ask();
     // commit(), and with no answer ask() once more: so NoAnswer only when neither came back.
     Outcome commitOrAsk();
+    // Makes the unit's request now (on any thread that owns the unit), so that commit()
+    // sends it without making it; a statement added after is in it all the same.
+    void prepareSend();
 
     Outcome outcome() const { return m_outcome; }
     QString id() const { return m_id; }
@@ -112,4 +115,6 @@ private:
     QVector<int> m_rows;
     QStringList m_values;
     QString m_error;
+    QString m_unitPairs; // the request's statements, escaped (prepareSend)
+    qsizetype m_unitPairsCount = -1;
 };
