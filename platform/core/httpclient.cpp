@@ -12,6 +12,7 @@
 #include <cstring>
 #include <curl/curl.h>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -282,19 +283,22 @@ std::vector<Response> WaitAll(const std::vector<Request>& requests)
     if (!QCoreApplication::instance() && requests.size() == 1) {
         responses[0] = Perform(requests[0]);
     } else {
-        QEventLoop loop;
+        // Without an application there is nothing to keep painting: the threads are joined.
+        std::optional<QEventLoop> loop;
+        if (QCoreApplication::instance())
+            loop.emplace();
         std::atomic<std::size_t> left = requests.size();
         std::vector<std::thread> workers;
         workers.reserve(requests.size());
         for (std::size_t k = 0; k < requests.size(); ++k)
             workers.emplace_back([&, k] {
                 responses[k] = Perform(requests[k]);
-                if (--left == 0 && QCoreApplication::instance())
+                if (--left == 0 && loop)
                     QMetaObject::invokeMethod(
-                        &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+                        &*loop, [&loop] { loop->quit(); }, Qt::QueuedConnection);
             });
-        if (left != 0 && QCoreApplication::instance())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (left != 0 && loop)
+            loop->exec(QEventLoop::ExcludeUserInputEvents);
         for (std::thread& worker : workers)
             worker.join();
     }
