@@ -364,12 +364,13 @@ namespace {
 // smaller pages where the service takes fewer rows a reply. take reads a page's rows (and
 // makes the next statement start after its last).
 // first: the first page's table when it was read already (asked beside another read); one
-// that got no answer is asked again here, so the status read after is this read's own.
+// that got no answer is asked again here, so the status read after is this read's own (the
+// row limit's shrinks the page as a page read here does).
 AgingRead ReadAgingPages(int pageRows, const std::function<QString(int)>& statement,
     const std::function<void(const QueryResult&)>& take, std::optional<QueryResult> first = {})
 {
     int page = std::max(1, pageRows);
-    if (first && first->IsNoAnswer())
+    if (first && first->IsNoAnswer() && !first->IsRowLimit())
         first.reset();
     for (;;) {
         QueryResult table;
