@@ -500,7 +500,7 @@ public:
             m_workerBuffers.clear();
             if (!m_streamed) {
                 m_streamed = true;
-                WriteHead(m_head, 200, contentType, 11, true, 0, true);
+                WriteHead(m_head, 200, contentType, 11, m_askedKeepAlive, 0, true);
                 m_workerBuffers.push_back(asio::buffer(m_head));
             }
             AddChunk(m_workerBuffers, blocks);
@@ -725,6 +725,7 @@ private:
         if constexpr (kPlain)
             if (version >= 11 && !m_headOnly)
                 sink = this->shared_from_this();
+        m_askedKeepAlive = keepAlive; // the worker's head says it (submit orders the two)
         m_work.submit(std::move(target), std::move(route),
             [self = this->shared_from_this(), started, version, keepAlive, learnText](
                 ServiceReply reply) {
@@ -1027,6 +1028,7 @@ private:
     // the worker's while m_ioWrites is false (it writes at once, m_workerBuffers), else the
     // I/O thread's (m_buffers, m_inFlight), handed over under m_streamMutex.
     bool m_streamed = false; // the head and blocks of this request's reply began to leave
+    bool m_askedKeepAlive = true; // whether the request at work keeps the connection
     std::vector<asio::const_buffer> m_workerBuffers;
     std::mutex m_streamMutex;
     bool m_ioWrites = false;

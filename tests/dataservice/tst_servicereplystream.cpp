@@ -128,6 +128,8 @@ private Q_SLOTS:
             "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
         QVERIFY(HeadOf(chunked).contains("transfer-encoding: chunked"));
         QVERIFY(!HeadOf(chunked).contains("content-length:"));
+        // The client asked to close: the head says the connection ends with the reply.
+        QVERIFY(HeadOf(chunked).contains("connection: close"));
         const DataServiceFixture::Reply reply = m_service.get(target);
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.contentType, QByteArray("text/html; charset=windows-1252"));
@@ -137,6 +139,23 @@ private Q_SLOTS:
         const QByteArray utf8 = target + "&cs=utf-8";
         QCOMPARE(m_service.get(utf8).contentType, QByteArray("text/html; charset=utf-8"));
         QVERIFY(m_service.get(utf8).body == body);
+    }
+
+    // A request that came behind a long reply on the same connection is answered after the
+    // reply's last chunk.
+    void requestBehindChunkedReply()
+    {
+        const QByteArray target = DataServiceFixture::statementTarget(m_id, "SEL",
+            "SELECT rowid AS N, Airline FROM AirlineMaster WHERE rowid <= 2000 ORDER BY rowid");
+        const QByteArray small = DataServiceFixture::statementTarget(
+            m_id, "SIN", "SELECT Count(*) FROM AirlineMaster");
+        const QByteArray data = ReadToClose(m_service.port(),
+            "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\nGET " + small
+                + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        QVERIFY(HeadOf(data).contains("transfer-encoding: chunked"));
+        const qsizetype end = data.indexOf("</Rec></xml>\r\n0\r\n\r\nHTTP/1.1 200");
+        QVERIFY(end > 0);
+        QVERIFY(data.endsWith("\r\n\r\n8192"));
     }
 
     // A reply broken after its first blocks ends without its last chunk: an HTTP client
