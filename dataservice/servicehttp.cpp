@@ -500,7 +500,7 @@ public:
             m_workerBuffers.clear();
             if (!m_streamed) {
                 m_streamed = true;
-                WriteHead(m_head, 200, contentType, 11, true, 0, true);
+                WriteHead(m_head, 200, contentType, 11, m_askedKeepAlive, 0, true);
                 m_workerBuffers.push_back(asio::buffer(m_head));
             }
             AddChunk(m_workerBuffers, blocks);
@@ -558,15 +558,21 @@ private:
 
     // A connection quiet for too long is closed. One timer per connection and period, not one
     // armed and cancelled around every read: each of those reprogrammed the reactor's timer.
-    // One whose request is still at work is not quiet (and its socket is the worker's).
+    // One whose request is still at work is not quiet (and its socket is the worker's), but
+    // for a long read's reply whose rest waits only for its client to take it: that is
+    // closed as any reply left unread. One at work past its limit is looked at again each
+    // second (the limit itself would fire at once, again and again).
     void watchIdle()
     {
-        m_idle.expires_at(m_lastActive + quietLimit());
+        m_idle.expires_at(m_atWork
+                ? std::max(m_lastActive + quietLimit(),
+                      std::chrono::steady_clock::now() + std::chrono::seconds(1))
+                : m_lastActive + quietLimit());
         m_idle.async_wait([weak = this->weak_from_this()](beast::error_code ec) {
             const auto self = weak.lock();
             if (ec || !self)
                 return;
-            if (self->m_atWork
+            if ((self->m_atWork && !self->streamLeftToClient())
                 || std::chrono::steady_clock::now() - self->m_lastActive < self->quietLimit()) {
                 self->watchIdle();
                 return;
@@ -725,6 +731,7 @@ private:
         if constexpr (kPlain)
             if (version >= 11 && !m_headOnly)
                 sink = this->shared_from_this();
+        m_askedKeepAlive = keepAlive; // the worker's head says it (submit orders the two)
         m_work.submit(std::move(target), std::move(route),
             [self = this->shared_from_this(), started, version, keepAlive, learnText](
                 ServiceReply reply) {
@@ -830,6 +837,13 @@ private:
             asio::post(m_stream.get_executor(),
                 [self = this->shared_from_this(), keepAlive] { self->sendRest(keepAlive); });
     }
+    // A long read's reply whose worker is done: what is left of it is the I/O thread's alone.
+    bool streamLeftToClient()
+    {
+        std::lock_guard lock(m_streamMutex);
+        return m_finalCame;
+    }
+
     // On the I/O thread: what the worker handed over is written, one chunk a write; once
     // all of it is out and the reply's rest has come, the rest and the last chunk follow.
     void pump()
@@ -1027,6 +1041,7 @@ private:
     // the worker's while m_ioWrites is false (it writes at once, m_workerBuffers), else the
     // I/O thread's (m_buffers, m_inFlight), handed over under m_streamMutex.
     bool m_streamed = false; // the head and blocks of this request's reply began to leave
+    bool m_askedKeepAlive = true; // whether the request at work keeps the connection
     std::vector<asio::const_buffer> m_workerBuffers;
     std::mutex m_streamMutex;
     bool m_ioWrites = false;

@@ -5,7 +5,13 @@
 #include "testenv.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTcpSocket>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(OnlineStatus)
 
@@ -27,6 +33,23 @@ QByteArray ReadToClose(quint16 port, const QByteArray& request)
         data += socket.readAll();
     }
     return data + socket.readAll();
+}
+
+// Whether the service's end of the connection from clientPort is closed with data still on
+// its way (FIN_WAIT1 in the kernel's table, which a client that reads nothing cannot see).
+bool ServiceClosedTo(quint16 servicePort, quint16 clientPort)
+{
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray local = QByteArray::number(servicePort, 16).toUpper().rightJustified(4, '0');
+    const QByteArray remote = QByteArray::number(clientPort, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 3 && fields[1].endsWith(":" + local) && fields[2].endsWith(":" + remote))
+            return fields[3] != "01"; // no longer ESTABLISHED
+    }
+    return false;
 }
 
 QByteArray HeadOf(const QByteArray& reply)
@@ -128,6 +151,8 @@ private Q_SLOTS:
             "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
         QVERIFY(HeadOf(chunked).contains("transfer-encoding: chunked"));
         QVERIFY(!HeadOf(chunked).contains("content-length:"));
+        // The client asked to close: the head says the connection ends with the reply.
+        QVERIFY(HeadOf(chunked).contains("connection: close"));
         const DataServiceFixture::Reply reply = m_service.get(target);
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.contentType, QByteArray("text/html; charset=windows-1252"));
@@ -137,6 +162,63 @@ private Q_SLOTS:
         const QByteArray utf8 = target + "&cs=utf-8";
         QCOMPARE(m_service.get(utf8).contentType, QByteArray("text/html; charset=utf-8"));
         QVERIFY(m_service.get(utf8).body == body);
+    }
+
+    // A request that came behind a long reply on the same connection is answered after the
+    // reply's last chunk.
+    void requestBehindChunkedReply()
+    {
+        const QByteArray target = DataServiceFixture::statementTarget(m_id, "SEL",
+            "SELECT rowid AS N, Airline FROM AirlineMaster WHERE rowid <= 2000 ORDER BY rowid");
+        const QByteArray small = DataServiceFixture::statementTarget(
+            m_id, "SIN", "SELECT Count(*) FROM AirlineMaster");
+        const QByteArray data = ReadToClose(m_service.port(),
+            "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\nGET " + small
+                + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        QVERIFY(HeadOf(data).contains("transfer-encoding: chunked"));
+        const qsizetype end = data.indexOf("</Rec></xml>\r\n0\r\n\r\nHTTP/1.1 200");
+        QVERIFY(end > 0);
+        QVERIFY(data.endsWith("\r\n\r\n8192"));
+    }
+
+    // A client that stops reading a long reply is closed as a quiet connection is, a minute
+    // after its request, once the rest of its reply waits only for the client.
+    void stalledClientIsClosed()
+    {
+        const QByteArray request = "GET "
+            + DataServiceFixture::statementTarget(
+                m_id, "SEL", "SELECT A.Airline, B.Airline AS Again FROM AirlineMaster A, AirlineMaster B")
+            + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        // A socket of the system's: Qt's would read on into its own buffer.
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        const int small = 16 * 1024;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in to {};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(m_service.port());
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QCOMPARE(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+        sockaddr_in self {};
+        socklen_t selfSize = sizeof self;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&self), &selfSize);
+        QCOMPARE(::send(fd, request.constData(), size_t(request.size()), 0), ssize_t(request.size()));
+        const auto closed = [&] { return ServiceClosedTo(m_service.port(), ntohs(self.sin_port)); };
+        QElapsedTimer waited;
+        waited.start();
+        while (!closed() && waited.elapsed() < 90000)
+            QTest::qWait(200);
+        QVERIFY(closed());
+        // What was on its way still comes, and it is no whole reply.
+        QByteArray data;
+        char buffer[65536];
+        for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            data.append(buffer, n);
+        ::close(fd);
+        QVERIFY(HeadOf(data).contains("transfer-encoding: chunked"));
+        QVERIFY(!data.endsWith("\r\n0\r\n\r\n"));
+        QCOMPARE(m_service.request(m_id, "SIN", "SELECT Count(*) FROM AirlineMaster"),
+            QByteArray("8192"));
     }
 
     // A reply broken after its first blocks ends without its last chunk: an HTTP client
