@@ -418,10 +418,13 @@ void GetOnlineRecords(const QString& databaseId, const QString& sql, QueryResult
 
 QList<QueryResult> GetOnlineRecordsTogether(const QString& databaseId, const QStringList& sqls)
 {
+    gHttpStatus = 0;
+    gSent = false;
     if (httpclient::IsBusy()) {
         SetStatus(OnlineStatus::Busy, QStringLiteral("busy"));
         return QList<QueryResult>(sqls.size(), QueryResult::NoAnswer());
     }
+    SetStatus(OnlineStatus::Done);
     QStringList addresses;
     for (const QString& sql : sqls) {
         const QString query = EncodeSQLForRecords(sql);

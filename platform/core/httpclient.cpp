@@ -13,6 +13,7 @@
 #include <curl/curl.h>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -290,13 +291,20 @@ std::vector<Response> WaitAll(const std::vector<Request>& requests)
         std::atomic<std::size_t> left = requests.size();
         std::vector<std::thread> workers;
         workers.reserve(requests.size());
-        for (std::size_t k = 0; k < requests.size(); ++k)
-            workers.emplace_back([&, k] {
-                responses[k] = Perform(requests[k]);
-                if (--left == 0 && loop)
-                    QMetaObject::invokeMethod(
-                        &*loop, [&loop] { loop->quit(); }, Qt::QueuedConnection);
-            });
+        const auto perform = [&](std::size_t k) {
+            responses[k] = Perform(requests[k]);
+            if (--left == 0 && loop)
+                QMetaObject::invokeMethod(&*loop, [&loop] { loop->quit(); }, Qt::QueuedConnection);
+        };
+        for (std::size_t k = 0; k < requests.size(); ++k) {
+            // Out of threads: this one waits here, without painting, rather than leave the
+            // others' threads unjoined.
+            try {
+                workers.emplace_back(perform, k);
+            } catch (const std::system_error&) {
+                perform(k);
+            }
+        }
         if (left != 0 && loop)
             loop->exec(QEventLoop::ExcludeUserInputEvents);
         for (std::thread& worker : workers)
