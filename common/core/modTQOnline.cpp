@@ -244,6 +244,14 @@ QueryResult RowsOf(Fetched fetched)
     }
 }
 
+// The address of a row read ("SEL"), the request logged.
+QString RowsAddress(const QString& databaseId, const QString& sql)
+{
+    const QString query = EncodeSQLForRecords(sql);
+    LogRequest(databaseId, QStringLiteral("SEL"), QStringLiteral("q=") + query);
+    return OnlineRequestAddress(databaseId, QStringLiteral("SEL"), query);
+}
+
 // The worst outcome of a series of requests: a later success must not hide a failure.
 void KeepFirstFailure(OnlineStatus& status, QString& error)
 {
@@ -410,10 +418,7 @@ void GetOnlineRecords(const QString& databaseId, const QString& sql, QueryResult
         return;
     }
     gastrQueryResult = QueryResult();
-    const QString query = EncodeSQLForRecords(sql);
-    LogRequest(databaseId, QStringLiteral("SEL"), QStringLiteral("q=") + query);
-    result = RowsOf(
-        Fetch(OnlineRequestAddress(databaseId, QStringLiteral("SEL"), query), Body::BytesWhenUtf8));
+    result = RowsOf(Fetch(RowsAddress(databaseId, sql), Body::BytesWhenUtf8));
 }
 
 QList<QueryResult> GetOnlineRecordsTogether(const QString& databaseId, const QStringList& sqls)
@@ -426,11 +431,8 @@ QList<QueryResult> GetOnlineRecordsTogether(const QString& databaseId, const QSt
     }
     SetStatus(OnlineStatus::Done);
     QStringList addresses;
-    for (const QString& sql : sqls) {
-        const QString query = EncodeSQLForRecords(sql);
-        LogRequest(databaseId, QStringLiteral("SEL"), QStringLiteral("q=") + query);
-        addresses << OnlineRequestAddress(databaseId, QStringLiteral("SEL"), query);
-    }
+    for (const QString& sql : sqls)
+        addresses << RowsAddress(databaseId, sql);
     std::vector<httpclient::Response> responses = httpclient::GetTogether(
         addresses, httpclient::TotalTimeoutMs(), httpclient::AddressText::Utf8);
     QList<QueryResult> tables;
