@@ -151,7 +151,7 @@ PlannedBatchUnit PlanBatchUnit(
         return planned;
     }
     WriteUnit& unit = planned.unit;
-    planned.raise
+    batch.raiseStatement
         = unit.guard(InvoiceCounterRaiseSQL(invoices), 1, QStringLiteral("the invoice counter"));
     planned.orderRaise = lines > 0
         ? unit.guard(TripCounterRaiseSQL(lines), 1, QStringLiteral("the trip counter"))
@@ -160,7 +160,7 @@ PlannedBatchUnit PlanBatchUnit(
     for (int i = 0; i < batch.count; ++i) {
         InvoicePlan& plan = plans[i];
         const BatchAccount& a = accounts[first + i];
-        planned.offsets << -1;
+        batch.offsets << -1;
         planned.lineOffsets << -1;
         if (!a.known || plan.tripsToStamp <= 0)
             continue;
@@ -169,13 +169,11 @@ PlannedBatchUnit PlanBatchUnit(
             planned.lineOffsets.last() = nextLine++;
         }
         AddInvoiceStatements(unit, plan,
-            QStringLiteral("({{%1}} + %2)").arg(planned.raise).arg(nextInvoice), terms.status,
+            QStringLiteral("({{%1}} + %2)").arg(batch.raiseStatement).arg(nextInvoice), terms.status,
             terms.invoiceDate);
-        planned.offsets.last() = nextInvoice++;
+        batch.offsets.last() = nextInvoice++;
     }
     batch.unitId = unit.id();
-    batch.raiseStatement = planned.raise;
-    batch.offsets = planned.offsets;
     batch.outcome = WriteUnit::Outcome::NotApplied;
     unit.prepareSend();
     planned.toSend = true;
@@ -189,7 +187,7 @@ BatchUnit SendBatchUnit(PlannedBatchUnit planned, const QList<BatchAccount>& acc
         return batch;
     WriteUnit& unit = planned.unit;
     const int first = batch.first;
-    const int raise = planned.raise;
+    const int raise = batch.raiseStatement;
     const int orderRaise = planned.orderRaise;
     batch.outcome = unit.commitOrAsk();
     if (batch.outcome != WriteUnit::Outcome::Done) {
@@ -212,9 +210,9 @@ BatchUnit SendBatchUnit(PlannedBatchUnit planned, const QList<BatchAccount>& acc
     const qint64 firstNumber = vb::CLng(unit.value(raise)).value_or(0);
     const qint64 firstLine = orderRaise > 0 ? vb::CLng(unit.value(orderRaise)).value_or(0) : 0;
     for (int i = 0; i < batch.count; ++i) {
-        if (planned.offsets[i] < 0)
+        if (batch.offsets[i] < 0)
             continue;
-        batch.numbers[i] = InvoiceNumber(firstNumber + planned.offsets[i]);
+        batch.numbers[i] = InvoiceNumber(firstNumber + batch.offsets[i]);
         batch.lines[i] = planned.plans[i].credit;
         batch.lines[i].orderNum
             = planned.lineOffsets[i] < 0 ? 0 : qint32(firstLine + planned.lineOffsets[i]);

@@ -78,8 +78,8 @@ struct PlannedBatchUnit {
     WriteUnit unit;
     bool toSend = false; // false: no invoice in it, batch is its outcome
     QList<InvoicePlan> plans;
-    QList<int> offsets, lineOffsets;
-    int raise = 0, orderRaise = 0;
+    QList<int> lineOffsets; // as batch.offsets, of the credit lines' trip numbers
+    int orderRaise = 0; // the statement raising the trip counter, 0: none
 };
 PlannedBatchUnit PlanBatchUnit(
     const QList<BatchAccount>& accounts, int first, const DateRange& range, const BatchUnitTerms& terms);
