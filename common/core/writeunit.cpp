@@ -133,7 +133,7 @@ WriteUnit::Outcome WriteUnit::commitOrAsk()
 void WriteUnit::prepareSend()
 {
     // Statements are only ever added: the same count is the same unit.
-    if (m_unitPairsCount == m_statements.size() && !m_unitPairs.isEmpty())
+    if (m_unitPairsCount == m_statements.size())
         return;
     QString pairs = QStringLiteral("uid=") + m_id;
     // A unit of a batch is some hundred statements: one text grown once.
