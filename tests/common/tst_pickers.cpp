@@ -44,6 +44,14 @@ protected:
     }
 };
 
+// A box of a window at the row's place on the screen, shown.
+bool ShowBoxAt(QLineEdit& box, QPoint at)
+{
+    box.setGeometry(QRect(at, QSize(70, 22)));
+    box.show();
+    return QTest::qWaitForWindowExposed(&box);
+}
+
 } // namespace
 
 class TestPickers : public QObject {
@@ -133,9 +141,7 @@ private Q_SLOTS:
         QFETCH(QPoint, boxAt);
         QFETCH(bool, below);
         QLineEdit box("03/05/2016");
-        box.setGeometry(QRect(boxAt, QSize(70, 22)));
-        box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(ShowBoxAt(box, boxAt));
         QRect shown;
         OnNextModal([&](QDialog* dialog) {
             QVERIFY(qobject_cast<frmCalendar*>(dialog));
@@ -165,9 +171,7 @@ private Q_SLOTS:
         QFETCH(QPoint, boxAt);
         QFETCH(bool, below);
         QLineEdit box("ACME");
-        box.setGeometry(QRect(boxAt, QSize(70, 22)));
-        box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(ShowBoxAt(box, boxAt));
         SelfSizedList list;
         PlacePickerBy(&list, &box);
         list.show();
@@ -193,9 +197,7 @@ private Q_SLOTS:
         QFETCH(QPoint, boxAt);
         QFETCH(bool, below);
         QLineEdit box("03/05/2016");
-        box.setGeometry(QRect(boxAt, QSize(70, 22)));
-        box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(ShowBoxAt(box, boxAt));
         QVERIFY(WaitUntilPlaced(&box));
         QString fault = "not shown";
         OnNextModal([&](QDialog* dialog) {
